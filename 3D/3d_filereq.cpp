@@ -13,7 +13,7 @@
 
 #include "3d_gadget.h"
 #include "3d_scrn.h"
-#include "kalmend.h"
+#include "settings.h"
 #include "mouselib.h"
 #include "mylib/errors.h"
 #include "mylib/graph.h"

@@ -9,7 +9,7 @@
 
 #include "3d_img.h"
 #include "3d_scrn.h"
-#include "kalmend.h"
+#include "settings.h"
 #include "mylib/dosfile.h"
 #include "mylib/errors.h"
 #include "mylib/vgaio.h"

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "frame.h"
-#include "kalmend.h"
+#include "settings.h"
 #include "mouselib.h"
 #include "mylib/errors.h"
 #include "mylib/graph.h"

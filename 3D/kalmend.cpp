@@ -27,15 +27,6 @@
 #include "mylib/vgaio.h"
 #include "services/services.h"
 
-signed char no_sound = 0;
-signed char no_sync = 0;
-int mixing = 16000;
-signed char interpolate = 0;
-char* home_dir = nullptr;
-int window_width = 0;
-int window_height = 0;
-int SCREEN_WIDTH = 640, SCREEN_HEIGHT = 480, SCREEN_CENTERX = 319, SCREEN_CENTERY = 239;
-
 static const char* BANNER_NAME = " Zorvex v0.9";
 static const char* BANNER_NOTICE = "Linux edition, made by the Zorvex team ";
 
@@ -234,10 +225,7 @@ static void run_editor()
 
 static void run_game(int argc, char** argv)
 {
-    SCREEN_WIDTH = 320;
-    SCREEN_HEIGHT = 200;
-    SCREEN_CENTERX = 160;
-    SCREEN_CENTERY = 99;
+    set_screen_geometry(true);
     car_num = 0;
     read_options(argc, argv);
     play_game(argv[1]);

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "3D/kalmend.h"
+#include "3D/settings.h"
 #include "mylib/dosfile.h"
 #include "mylib/errors.h"
 #include "services/services.h"

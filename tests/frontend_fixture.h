@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "kalmend.h"
+#include "settings.h"
 #include "mylib/keyboard.h"
 #include "mylib/platform.h"
 #include "mylib/pngshot.h"

@@ -13,7 +13,7 @@
 #include "3d_img.h"
 #include "3d_scrn.h"
 #include "frame.h"
-#include "kalmend.h"
+#include "settings.h"
 #include "mouselib.h"
 #include "mylib/graph.h"
 #include "mylib/keyboard.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "3d_mat.h"
-#include "kalmend.h"
+#include "settings.h"
 #include "mylib/platform.h"
 #include "mylib/script.h"
 #include "mylib/vgaio.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "3D/kalmend.h"
+#include "3D/settings.h"
 #include "mylib/clock.h"
 #include "mylib/errors.h"
 #include "run_program.h"

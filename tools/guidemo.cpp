@@ -8,7 +8,7 @@
 #include "3d_gadget.h"
 #include "3d_img.h"
 #include "3d_scrn.h"
-#include "kalmend.h"
+#include "settings.h"
 #include "mouselib.h"
 #include "mylib/graph.h"
 #include "mylib/keyboard.h"

@@ -23,7 +23,7 @@
 #include "game/skid.h"
 #include "game/timing.h"
 #include "game/track.h"
-#include "kalmend.h"
+#include "settings.h"
 #include "mylib/clock.h"
 #include "mylib/display.h"
 #include "mylib/errors.h"

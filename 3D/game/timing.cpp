@@ -5,7 +5,7 @@
 
 #include "game/autopilot.h"
 #include "game/racestate.h"
-#include "kalmend.h"
+#include "settings.h"
 #include "mylib/clock.h"
 #include "services/services.h"
 

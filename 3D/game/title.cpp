@@ -15,7 +15,7 @@
 #include "game/gameload.h"
 #include "game/highscore.h"
 #include "game/racestate.h"
-#include "kalmend.h"
+#include "settings.h"
 #include "mylib/errors.h"
 #include "mylib/graph.h"
 #include "mylib/keyboard.h"

@@ -86,6 +86,10 @@ std::vector<CASE> part_cases()
     };
     return {
         {"square", {square, {{0, 1, 2}, {2, 3, 0}}}, {{0, 1, 2, 3}}},
+        // Both normals are (-5, -7, 1); its length as a float is rounded by 1e-7 relative.
+        {"square on a steep plane",
+         {{pt(0, 0, 0), pt(1, 0, 5), pt(1, 1, 12), pt(0, 1, 7)}, {{0, 1, 2}, {2, 3, 0}}},
+         {{0, 1, 2, 3}}},
         {"dart", {{pt(0, 0), pt(4, 0), pt(1, 1), pt(0, 4)}, {{0, 1, 2}, {2, 3, 0}}},
          {{0, 1, 2}, {2, 3, 0}}},
         // A face whose list passes a point in the middle of its outer edge.

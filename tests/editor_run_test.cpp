@@ -19,6 +19,15 @@ std::string alt(int tick, char letter)
            letter + "\n" + std::to_string(tick + 2) + " key Left Alt up\n";
 }
 
+// The default material, loaded once for the in-process reads of saved files.
+void default_material_once()
+{
+    static bool done = false;
+    if (!done)
+        load_default_material();
+    done = true;
+}
+
 const char* SHOTS[] = {"start", "requester", "loaded", "zoomed", "unite", "windowed", "speed",
                        "full", "info", "rename", "renamed", "save", "about", "quit"};
 
@@ -74,7 +83,7 @@ TEST(EditorSession, LoadZoomUniteViewRenameSaveQuit)
     ASSERT_TRUE(fs::exists(dir + "/saved.asc"));
     ASSERT_EQ(::chdir(dir.c_str()), 0);
     frontend_platform_once();
-    load_default_material();
+    default_material_once();
     read_asc("circuit.asc");
     int before = 0, after = 0;
     editor_unite(&before, &after);
@@ -84,6 +93,65 @@ TEST(EditorSession, LoadZoomUniteViewRenameSaveQuit)
     EXPECT_EQ(object_list.num_objects, objects);
     EXPECT_STREQ(object_list.names[0].name, "Highway");
     EXPECT_EQ(scene_face_count(), after);
+    free_object_mem();
+}
+
+// A flat n x n grid of squares, each cut into two triangles, as a 3D modeller exports it.
+std::string triangle_grid(int n, float cell)
+{
+    std::string s = "Named object: \"terrain\"\nTri-mesh, Vertices: " + std::to_string((n + 1) * (n + 1)) +
+                    "     Faces: " + std::to_string(2 * n * n) + "\nVertex list:\n";
+    char line[160];
+    for (int y = 0; y <= n; y++)
+        for (int x = 0; x <= n; x++) {
+            std::snprintf(line, sizeof line, "Vertex %d:  X:%.1f     Y:%.1f     Z:0.0\n", y * (n + 1) + x,
+                          (x - n / 2.0) * cell, (y - n / 2.0) * cell);
+            s += line;
+        }
+    s += "Face list:\n";
+    int f = 0;
+    for (int y = 0; y < n; y++)
+        for (int x = 0; x < n; x++) {
+            const int a = y * (n + 1) + x, b = a + 1, c = a + n + 1, d = c + 1;
+            std::snprintf(line, sizeof line, "Face %d:    A:%d B:%d C:%d AB:1 BC:1 CA:1\n", f++, a, b, d);
+            s += line;
+            std::snprintf(line, sizeof line, "Face %d:    A:%d B:%d C:%d AB:1 BC:1 CA:1\n", f++, a, d, c);
+            s += line;
+        }
+    return s;
+}
+
+TEST(EditorSession, LoadByNameUniteAGridAndSave)
+{
+    const std::string dir = frontend_run_folder("ed_grid", false);
+    write_file(dir + "/grid.asc", triangle_grid(8, 40.0f));
+    std::string s = alt(10, 'f') + alt(15, 'l') + "25 type grid.asc\n40 press Return\n60 shot grid.png\n";
+    s += alt(70, 'e') + alt(75, 'u') + "120 shot grid_unite.png\n130 press Return\n140 shot grid_merged.png\n";
+    s += alt(150, 'f') + alt(155, 's') + "165 type merged.asc\n180 press Return\n";
+    s += "200 press Escape\n210 press y\n";
+    write_file(dir + "/editor.script", s);
+    std::vector<std::string> env = HEADLESS;
+    env.push_back("ZORVEX_SCRIPT=" + dir + "/editor.script");
+    RUN_RESULT r = run_program(ZV_PROGRAM, {}, dir, env);
+    EXPECT_EQ(r.code, 0) << r.err;
+    const fs::path shots = fs::path(ZV_BINARY_DIR) / "screenshots" / "editor";
+    fs::create_directories(shots);
+    for (const char* name : {"grid", "grid_unite", "grid_merged"}) {
+        const std::string file = dir + "/" + name + ".png";
+        ASSERT_TRUE(fs::exists(file)) << name;
+        fs::copy_file(file, shots / (std::string(name) + ".png"), fs::copy_options::overwrite_existing);
+    }
+    EXPECT_NE(file_bytes(dir + "/grid.png"), file_bytes(dir + "/grid_merged.png"));
+    ASSERT_EQ(::chdir(dir.c_str()), 0);
+    frontend_platform_once();
+    default_material_once();
+    read_asc("merged.asc");
+    ASSERT_EQ(object_list.num_objects, 1u);
+    // The two triangles of every square become one quadrilateral; neighbouring squares stay
+    // apart, since their union would have three corners in a line.
+    EXPECT_EQ(scene_face_count(), 64);
+    for (uint32_t f = 0; f < object_list.objects[0].num_faces; f++)
+        EXPECT_EQ(object_list.objects[0].faces[f].num, 4u);
     free_object_mem();
 }
 

@@ -240,9 +240,10 @@ void unite_faces_plain(OBJECT* obj)
 }
 
 // A face b changes nothing for a unless it holds one of a's edges reversed when its turn
-// comes. Such an edge was in a's list when a's turn began, or came with a merge of a face
-// before b; so the faces worth visiting are looked up at those two moments and visited in
-// index order, which is the plain search's order without the faces it passes in vain.
+// comes, and b's list does not change during a's turn. Such an edge was in a's list when
+// a's turn began, or came with a merge of a face before b; so the faces worth visiting are
+// looked up at those two moments and visited in index order, which is the plain search's
+// order without the faces it passes in vain.
 void unite_faces(OBJECT* obj)
 {
     calculate_normal_lengths(obj); // model space, as in the plain search

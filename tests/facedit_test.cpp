@@ -13,6 +13,7 @@
 #include "editor/editmenus.h"
 #include "editor/editor.h"
 #include "editor/facedit.h"
+#include "editor/info.h"
 #include "editor/wireframe.h"
 #include "fixture_files.h"
 #include "render_frame.h"
@@ -112,6 +113,16 @@ protected:
                 n += pixel(x, y) == c;
         showmouse();
         return n;
+    }
+    // The object box shows the selected object as it is now.
+    static bool object_box_is_current()
+    {
+        hidemouse();
+        const auto shown = screen_copy();
+        show_object_info(selected_object);
+        const bool same = screen_copy() == shown;
+        showmouse();
+        return same;
     }
     static int wire_count(int c) { return count(c, 2, 2, 277, 197); }
     static int view_count(int c) { return count(c, 292, 3, 611, 202); }
@@ -294,6 +305,7 @@ TEST_F(FaceEditor, DeleteFaceKeepsTheOnlyFaceAndSelectsTheFaceAfterTheDeletedOne
     ASSERT_EQ(obj(0).num_faces, 2u);
     EXPECT_EQ(selected_face, 1);
     EXPECT_EQ(obj(0).faces[1].vertices, third);
+    EXPECT_TRUE(object_box_is_current());
     // The last face: the selection goes to face 0.
     run("5 press Delete\n10 press Escape\n");
     EXPECT_EQ(obj(0).num_faces, 1u);
@@ -314,6 +326,7 @@ TEST_F(FaceEditor, DeleteObjectMovesTheOthersDownAndKeepsOne)
     ASSERT_EQ(object_list.num_objects, 2u);
     EXPECT_STREQ(object_list.names[1].name, "THIRD");
     EXPECT_EQ(selected_object, 1); // the object now in the deleted one's place
+    EXPECT_TRUE(object_box_is_current());
     // The last object of the list: the selection goes to object 0, face 0.
     selected_face = 0;
     run("5 " + del + "10 press Escape\n");

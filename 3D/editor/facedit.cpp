@@ -218,12 +218,22 @@ void view_button(FACEDIT_VIEW* v, int b)
     }
 }
 
-// After a deletion the 3D view shows the new scene and the new selection is marked.
-void after_delete(const FACEDIT_VIEW& v)
+// After deleting a face the 3D view shows the new scene, the object box the new count and
+// the new selection is marked; the deleted outline stays in the wireframe until its next
+// redraw, which saves redrawing a large object for every face.
+void after_face_delete(const FACEDIT_VIEW& v)
 {
     facedit_refresh_3d(v);
+    show_object_info(selected_object);
     calc_rotation(v.a, v.t);
     draw_current_face(WIRE_SELECTED);
+}
+
+// After deleting an object the selection is another object: everything is redrawn, so that
+// neither the object box nor the wireframe shows the deleted one.
+void after_object_delete(const FACEDIT_VIEW& v)
+{
+    facedit_refresh_all(v);
 }
 
 void button(FACEDIT_VIEW* v, int b)
@@ -246,8 +256,8 @@ void button(FACEDIT_VIEW* v, int b)
     case MB_PREV_MAT: step_material(-1); break;
     case MB_NEXT_MAT: step_material(1); break;
     case MB_ASSIGN: assign_material(*v); break;
-    case MB_DEL_FACE: delete_selected_face(); after_delete(*v); break;
-    case MB_DEL_OBJ: delete_selected_object(); after_delete(*v); break;
+    case MB_DEL_FACE: delete_selected_face(); after_face_delete(*v); break;
+    case MB_DEL_OBJ: delete_selected_object(); after_object_delete(*v); break;
     case MB_ALL_OBJ:
         show_all_objects = show_all_objects == 1 ? 0 : 1;
         facedit_refresh_all(*v);

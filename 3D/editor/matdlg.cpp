@@ -22,6 +22,7 @@ namespace {
 
 constexpr int TEXT_COLOR = 247;  // the panel's texts
 constexpr int FRAME_COLOR = 241; // the frame around the material's swatch
+constexpr int TITLE_COLOR = 241; // dialog titles, white as the message boxes' titles
 constexpr int TEXTURE_SIZE = 256;
 
 // Swatches of the palette grids: colour 16i + j in column i, row j, 7 pixels apart.
@@ -169,7 +170,7 @@ void color_preview(int color)
 void draw_controls(const DIALOG_DEF& d, const DIALOG_STATE& s)
 {
     box_3d(250, 105, 390, 115);
-    gr_setcolor(TEXT_COLOR);
+    gr_setcolor(TITLE_COLOR);
     centerxy(d.title, 320, 107);
     if (d.color) {
         box_3d(170, 120, 284, 234);

@@ -20,13 +20,49 @@ static bool object_selected(const OBJECT& obj, int index)
     return show_all_objects == 1 || selected_object == index;
 }
 
-// Depth culling with the bounding sphere; only Z is tested, not the sides of the view.
+// Depth culling with the bounding sphere: Z of the centre against near and far.
 static bool object_in_depth_range(OBJECT* obj, const MATRIX& m)
 {
     mul_vector_matrix(&obj->trans_center, &obj->center, m, 1);
     obj->trans_center.p[2] += 256.0f;
     const float z = obj->trans_center.p[2];
     return !(z - obj->radius > CLIP_H || z + obj->radius < CLIP_V);
+}
+
+bool object_beside_view(const OBJECT& obj, const MATRIX& m)
+{
+    // Plane i in camera space: n . p + n[2] * 256 > 0 outside (X > Z is kx x - (z + 256) > 0).
+    const double kx = double(256.0f / GSCREEN_CENTERX * ZOOM_X);
+    const double ky = double(256.0f / (GSCREEN_CENTERY * 1.2f) * ZOOM_Y);
+    const double planes[4][3] = {{-kx, 0, -1}, {kx, 0, -1}, {0, -ky, -1}, {0, ky, -1}};
+    double c[3];
+    for (int r = 0; r < 3; r++)
+        c[r] = double(m.m[r][0]) * obj.center.p[0] + double(m.m[r][1]) * obj.center.p[1] +
+               double(m.m[r][2]) * obj.center.p[2] + m.m[r][3];
+    // Behind the eye a point can lie beyond two opposite planes at once and carries only one
+    // of their outcodes; only objects wholly in front of the eye are judged, so that every
+    // point of a culled object has the plane's outcode.
+    const double depth_reach = std::sqrt(double(m.m[2][0]) * m.m[2][0] + double(m.m[2][1]) * m.m[2][1] +
+                                         double(m.m[2][2]) * m.m[2][2]) * double(obj.radius);
+    if (c[2] + 256.0 <= depth_reach * (1.0 + 1e-4) + 1e-3)
+        return false;
+    for (const auto& n : planes) {
+        // How far a model-space offset of length 1 can move a point across this plane: the
+        // length of the plane normal carried back through the matrix (any scaling included).
+        double back[3];
+        for (int k = 0; k < 3; k++)
+            back[k] = n[0] * m.m[0][k] + n[1] * m.m[1][k] + n[2] * m.m[2][k];
+        const double reach = std::sqrt(back[0] * back[0] + back[1] * back[1] + back[2] * back[2]) *
+                             double(obj.radius);
+        const double side = n[0] * c[0] + n[1] * c[1] + n[2] * (c[2] + 256.0);
+        // The vertices are rounded to floats on their way to clip space: keep a margin far
+        // above that rounding, so that a culled object never has a corner inside.
+        const double margin = 1e-4 * (std::fabs(n[0] * c[0]) + std::fabs(n[1] * c[1]) +
+                                      std::fabs(c[2] + 256.0) + reach) + 1e-3;
+        if (side > reach + margin)
+            return true;
+    }
+    return false;
 }
 
 // Camera-space normal into the face's plane, and whether the face turns towards the eye:
@@ -44,17 +80,49 @@ static void classify_face(FACE* face)
     face->flags = s < 0.0f ? 0 : 1;
 }
 
+// The outcodes prepare_for_clip will give a camera-space point, from the same float
+// arithmetic, without changing the point.
+static uint32_t outcodes_of(const float* p, float kx, float ky)
+{
+    const float x = p[0] * kx, y = p[1] * ky, z = p[2] + 256.0f;
+    uint32_t f = x > z ? OUT_RIGHT : (x < -z ? OUT_LEFT : 0);
+    f |= y > z ? OUT_BOTTOM : (y < -z ? OUT_TOP : 0);
+    f |= z > CLIP_H ? OUT_FAR : (z < CLIP_V ? OUT_NEAR : 0);
+    return f;
+}
+
+// A face whose corners all lie beyond one plane of the view volume is rejected by the
+// clipper whichever way it faces; it is marked not drawn at once, without its normal. Big
+// objects (the ground, the road) have most of their faces out of view.
+static bool face_outside(const FACE& face)
+{
+    uint32_t common = 0x3F;
+    for (uint32_t c = 0; c < face.num && common; c++)
+        common &= face.vertices[c].v->flags;
+    return common != 0;
+}
+
 static void transform_object(OBJECT* obj, const MATRIX& m)
 {
     obj->flags &= ~1u;
-    mul_vector_matrix(obj->vertices, obj->vectors, m, static_cast<int>(obj->num_points));
-    for (uint32_t f = 0; f < obj->num_faces; f++)
-        classify_face(&obj->faces[f]);
-    prepare_for_clip(obj->vertices, static_cast<int>(obj->num_points));
+    const int n = static_cast<int>(obj->num_points);
+    mul_vector_matrix(obj->vertices, obj->vectors, m, n);
+    const float kx = 256.0f / GSCREEN_CENTERX * ZOOM_X;
+    const float ky = 256.0f / (GSCREEN_CENTERY * 1.2f) * ZOOM_Y;
+    for (int i = 0; i < n; i++)
+        obj->vertices[i].flags = outcodes_of(obj->vertices[i].p, kx, ky);
+    for (uint32_t f = 0; f < obj->num_faces; f++) {
+        FACE* face = &obj->faces[f];
+        if (face->num >= 3 && face_outside(*face))
+            face->flags = 1;
+        else
+            classify_face(face);
+    }
+    prepare_for_clip(obj->vertices, n);
     for (uint32_t f = 0; f < obj->num_faces; f++)
         if (obj->faces[f].flags != 1)
             clip_poly_3d(&obj->faces[f]);
-    correct_and_project(obj->vertices, static_cast<int>(obj->num_points));
+    correct_and_project(obj->vertices, n);
 }
 
 void do_3d_transformation(ANGLE a, VECTOR translate1, VECTOR translate2, VECTOR scale)
@@ -68,7 +136,7 @@ void do_3d_transformation(ANGLE a, VECTOR translate1, VECTOR translate2, VECTOR 
             continue;
         }
         const MATRIX& m = obj->matrix ? *obj->matrix : scene;
-        if (!object_in_depth_range(obj, m)) {
+        if (!object_in_depth_range(obj, m) || object_beside_view(*obj, m)) {
             obj->flags |= 1;
             continue;
         }

@@ -2,10 +2,12 @@
 #include "3d_trans.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "3d_clip.h"
 #include "3d_vecs.h"
 #include "frame.h"
+#include "mylib/errors.h"
 
 void init_3d_transformation()
 {
@@ -23,46 +25,99 @@ static bool object_selected(const OBJECT& obj, int index)
 // Depth culling with the bounding sphere: Z of the centre against near and far.
 static bool object_in_depth_range(OBJECT* obj, const MATRIX& m)
 {
-    mul_vector_matrix(&obj->trans_center, &obj->center, m, 1);
+    // One point: the arithmetic of mul_vector_matrix without its set-up for many points.
+    const float* c = obj->center.p;
+    for (int r = 0; r < 3; r++)
+        obj->trans_center.p[r] = float(double(m.m[r][0]) * c[0] + double(m.m[r][1]) * c[1] +
+                                       double(m.m[r][2]) * c[2] + m.m[r][3]);
     obj->trans_center.p[2] += 256.0f;
     const float z = obj->trans_center.p[2];
     return !(z - obj->radius > CLIP_H || z + obj->radius < CLIP_V);
 }
 
-bool object_beside_view(const OBJECT& obj, const MATRIX& m)
+// The planes of the view volume carried into a model space: a model point p lies beyond
+// plane i when n[i] . p + d[i] > 0, and len[i] = |n[i]| is how far a model-space offset of
+// length 1 can move a point across it (any scaling of the matrix included). The last plane
+// is the eye's: beyond it lies what is behind the eye.
+enum { PLANE_LEFT, PLANE_RIGHT, PLANE_TOP, PLANE_BOTTOM, PLANE_NEAR, PLANE_FAR, PLANE_EYE };
+struct VIEW_PLANES {
+    double n[7][3], d[7], len[7];
+};
+
+static VIEW_PLANES make_view_planes(const MATRIX& m)
 {
-    // Plane i in camera space: n . p + n[2] * 256 > 0 outside (X > Z is kx x - (z + 256) > 0).
+    // In camera space (x, y, z), with Z = z + 256: X > Z is kx x - z - 256 > 0, and so on.
     const double kx = double(256.0f / GSCREEN_CENTERX * ZOOM_X);
     const double ky = double(256.0f / (GSCREEN_CENTERY * 1.2f) * ZOOM_Y);
-    const double planes[4][3] = {{-kx, 0, -1}, {kx, 0, -1}, {0, -ky, -1}, {0, ky, -1}};
-    double c[3];
-    for (int r = 0; r < 3; r++)
-        c[r] = double(m.m[r][0]) * obj.center.p[0] + double(m.m[r][1]) * obj.center.p[1] +
-               double(m.m[r][2]) * obj.center.p[2] + m.m[r][3];
-    // Behind the eye a point can lie beyond two opposite planes at once and carries only one
-    // of their outcodes; only objects wholly in front of the eye are judged, so that every
-    // point of a culled object has the plane's outcode.
-    const double depth_reach = std::sqrt(double(m.m[2][0]) * m.m[2][0] + double(m.m[2][1]) * m.m[2][1] +
-                                         double(m.m[2][2]) * m.m[2][2]) * double(obj.radius);
-    if (c[2] + 256.0 <= depth_reach * (1.0 + 1e-4) + 1e-3)
-        return false;
-    for (const auto& n : planes) {
-        // How far a model-space offset of length 1 can move a point across this plane: the
-        // length of the plane normal carried back through the matrix (any scaling included).
-        double back[3];
+    const double cn[7][3] = {{-kx, 0, -1}, {kx, 0, -1}, {0, -ky, -1}, {0, ky, -1},
+                             {0, 0, -1},   {0, 0, 1},   {0, 0, -1}};
+    const double cd[7] = {-256, -256, -256, -256, double(CLIP_V) - 256, 256 - double(CLIP_H), -256};
+    VIEW_PLANES v;
+    for (int i = 0; i < 7; i++) {
+        v.d[i] = cd[i];
+        for (int r = 0; r < 3; r++)
+            v.d[i] += cn[i][r] * m.m[r][3];
         for (int k = 0; k < 3; k++)
-            back[k] = n[0] * m.m[0][k] + n[1] * m.m[1][k] + n[2] * m.m[2][k];
-        const double reach = std::sqrt(back[0] * back[0] + back[1] * back[1] + back[2] * back[2]) *
-                             double(obj.radius);
-        const double side = n[0] * c[0] + n[1] * c[1] + n[2] * (c[2] + 256.0);
-        // The vertices are rounded to floats on their way to clip space: keep a margin far
-        // above that rounding, so that a culled object never has a corner inside.
-        const double margin = 1e-4 * (std::fabs(n[0] * c[0]) + std::fabs(n[1] * c[1]) +
-                                      std::fabs(c[2] + 256.0) + reach) + 1e-3;
-        if (side > reach + margin)
-            return true;
+            v.n[i][k] = cn[i][0] * m.m[0][k] + cn[i][1] * m.m[1][k] + cn[i][2] * m.m[2][k];
+        v.len[i] = std::sqrt(v.n[i][0] * v.n[i][0] + v.n[i][1] * v.n[i][1] + v.n[i][2] * v.n[i][2]);
     }
+    return v;
+}
+
+// The planes for m, made again only when m or the view volume changed since the last call
+// (the objects of a frame share one or a few matrices).
+static const VIEW_PLANES& view_planes(const MATRIX& m)
+{
+    struct KEY {
+        MATRIX m;
+        float clip_v, clip_h, center_x, center_y, zoom_x, zoom_y;
+    };
+    static KEY last;
+    static VIEW_PLANES planes;
+    static bool made = false;
+    const KEY key{m, CLIP_V, CLIP_H, GSCREEN_CENTERX, GSCREEN_CENTERY, ZOOM_X, ZOOM_Y};
+    if (!made || std::memcmp(&key, &last, sizeof key) != 0) {
+        planes = make_view_planes(m);
+        last = key;
+        made = true;
+    }
+    return planes;
+}
+
+// Where a sphere lies against plane i: 1 wholly beyond it, -1 wholly on the inner side, 0
+// across it. The points are rounded to floats on their way to clip space, so a margin far
+// above that rounding is kept: a sphere called beyond never has a point inside.
+static int sphere_side(const VIEW_PLANES& v, int i, const double c[3], double radius)
+{
+    const double* n = v.n[i];
+    const double s = n[0] * c[0] + n[1] * c[1] + n[2] * c[2] + v.d[i];
+    const double reach = v.len[i] * radius;
+    const double margin = 1e-4 * (std::fabs(n[0] * c[0]) + std::fabs(n[1] * c[1]) +
+                                  std::fabs(n[2] * c[2]) + std::fabs(v.d[i]) + reach) + 1e-3;
+    if (s > reach + margin)
+        return 1;
+    return -s > reach + margin ? -1 : 0;
+}
+
+// Whether a sphere lies wholly beyond one side plane, or (with depth) beyond the near or far
+// plane. Behind the eye a point can lie beyond two opposite side planes at once and carries
+// only one of their outcodes, so the side planes judge only spheres wholly in front of it.
+static bool sphere_outside(const VIEW_PLANES& v, const double c[3], double radius, bool depth)
+{
+    if (depth && (sphere_side(v, PLANE_NEAR, c, radius) > 0 || sphere_side(v, PLANE_FAR, c, radius) > 0))
+        return true;
+    if (sphere_side(v, PLANE_EYE, c, radius) >= 0)
+        return false;
+    for (int i = PLANE_LEFT; i <= PLANE_BOTTOM; i++)
+        if (sphere_side(v, i, c, radius) > 0)
+            return true;
     return false;
+}
+
+bool object_beside_view(const OBJECT& obj, const MATRIX& m)
+{
+    const double c[3] = {obj.center.p[0], obj.center.p[1], obj.center.p[2]};
+    return sphere_outside(view_planes(m), c, obj.radius, false);
 }
 
 // Camera-space normal into the face's plane, and whether the face turns towards the eye:
@@ -102,27 +157,142 @@ static bool face_outside(const FACE& face)
     return common != 0;
 }
 
-static void transform_object(OBJECT* obj, const MATRIX& m)
+// Vertex flag of a point of a big object that no face in view uses: it was not transformed
+// this frame (its values are an older frame's) and is neither cut nor projected.
+constexpr uint32_t VERTEX_UNUSED = 0x40;
+// Objects with at least this many faces whose faces share few points (two or more points per
+// face, as a road of separate quads has) are culled face by face: a face's bounding sphere
+// costs about as much as transforming two points, so a grid whose faces share their points
+// (the ground) is cheaper transformed whole, with its faces outside skipped by their outcodes.
+constexpr uint32_t BIG_OBJECT_FACES = 64;
+
+// Model points into clip space with outcodes, for the points i with use[i] set (all when
+// use is null): the run of consecutive points is handed on as one.
+static void transform_points(OBJECT* obj, const MATRIX& m, const uint8_t* use)
 {
-    obj->flags &= ~1u;
     const int n = static_cast<int>(obj->num_points);
-    mul_vector_matrix(obj->vertices, obj->vectors, m, n);
     const float kx = 256.0f / GSCREEN_CENTERX * ZOOM_X;
     const float ky = 256.0f / (GSCREEN_CENTERY * 1.2f) * ZOOM_Y;
-    for (int i = 0; i < n; i++)
-        obj->vertices[i].flags = outcodes_of(obj->vertices[i].p, kx, ky);
+    if (!use) {
+        mul_vector_matrix(obj->vertices, obj->vectors, m, n);
+        for (int k = 0; k < n; k++)
+            obj->vertices[k].flags = outcodes_of(obj->vertices[k].p, kx, ky);
+        return;
+    }
+    for (int i = 0; i < n;) {
+        if (!use[i]) {
+            obj->vertices[i++].flags = VERTEX_UNUSED;
+            continue;
+        }
+        int end = i + 1;
+        while (end < n && use[end])
+            end++;
+        mul_vector_matrix(&obj->vertices[i], &obj->vectors[i], m, end - i);
+        for (int k = i; k < end; k++)
+            obj->vertices[k].flags = outcodes_of(obj->vertices[k].p, kx, ky);
+        i = end;
+    }
+}
+
+// Normals and the back-face test for the faces not yet marked not drawn (skip: faces with
+// flags 1 and points marked unused are left as they are), then clip space, cutting and
+// projection.
+static void cut_and_project(OBJECT* obj, bool skip)
+{
     for (uint32_t f = 0; f < obj->num_faces; f++) {
         FACE* face = &obj->faces[f];
+        if (skip && face->flags == 1)
+            continue;
         if (face->num >= 3 && face_outside(*face))
             face->flags = 1;
         else
             classify_face(face);
     }
-    prepare_for_clip(obj->vertices, n);
+    const int n = static_cast<int>(obj->num_points);
+    if (!skip)
+        prepare_for_clip(obj->vertices, n);
+    for (int i = 0; skip && i < n;) { // the points in use, in runs
+        if (obj->vertices[i].flags == VERTEX_UNUSED) {
+            i++;
+            continue;
+        }
+        int end = i + 1;
+        while (end < n && obj->vertices[end].flags != VERTEX_UNUSED)
+            end++;
+        prepare_for_clip(&obj->vertices[i], end - i);
+        i = end;
+    }
     for (uint32_t f = 0; f < obj->num_faces; f++)
         if (obj->faces[f].flags != 1)
             clip_poly_3d(&obj->faces[f]);
     correct_and_project(obj->vertices, n);
+}
+
+// Points in use by the faces of a big object that are not wholly outside the view volume
+// (judged by each face's bounding sphere in model space); the others are marked not drawn.
+// Returns the marks (one byte per point, owned here, valid until the next call).
+static const uint8_t* mark_points_in_view(OBJECT* obj, const MATRIX& m)
+{
+    static uint8_t* use = nullptr;
+    static size_t capacity = 0;
+    if (obj->num_points > capacity) {
+        capacity = obj->num_points;
+        use = static_cast<uint8_t*>(ZV_REALLOC(use, capacity));
+    }
+    std::memset(use, 0, obj->num_points);
+    const VIEW_PLANES& v = view_planes(m);
+    for (uint32_t f = 0; f < obj->num_faces; f++) {
+        FACE* face = &obj->faces[f];
+        if (face->num < 3) {
+            face->flags = 1;
+            continue;
+        }
+        float lo[3], hi[3];
+        bool own = true; // every corner a point of this object (else the face is kept)
+        for (uint32_t c = 0; c < face->num && own; c++) {
+            const size_t index = size_t(face->vertices[c].v - obj->vertices);
+            own = index < obj->num_points;
+            const float* p = own ? obj->vectors[index].p : nullptr;
+            for (int k = 0; k < 3 && own; k++) {
+                lo[k] = c == 0 || p[k] < lo[k] ? p[k] : lo[k];
+                hi[k] = c == 0 || p[k] > hi[k] ? p[k] : hi[k];
+            }
+        }
+        if (!own) {
+            face->flags = 0;
+            for (uint32_t k = 0; k < face->num; k++) {
+                const size_t index = size_t(face->vertices[k].v - obj->vertices);
+                if (index < obj->num_points)
+                    use[index] = 1;
+            }
+            continue;
+        }
+        double c[3], r2 = 0;
+        for (int k = 0; k < 3; k++) {
+            c[k] = 0.5 * (double(lo[k]) + hi[k]);
+            r2 += (double(hi[k]) - c[k]) * (double(hi[k]) - c[k]);
+        }
+        if (sphere_outside(v, c, std::sqrt(r2), true)) {
+            face->flags = 1;
+            continue;
+        }
+        face->flags = 0;
+        for (uint32_t k = 0; k < face->num; k++)
+            use[face->vertices[k].v - obj->vertices] = 1;
+    }
+    return use;
+}
+
+static void transform_object(OBJECT* obj, const MATRIX& m)
+{
+    obj->flags &= ~1u;
+    if (obj->num_faces >= BIG_OBJECT_FACES && obj->num_points >= 2 * obj->num_faces) {
+        transform_points(obj, m, mark_points_in_view(obj, m));
+        cut_and_project(obj, true);
+    } else {
+        transform_points(obj, m, nullptr);
+        cut_and_project(obj, false);
+    }
 }
 
 void do_3d_transformation(ANGLE a, VECTOR translate1, VECTOR translate2, VECTOR scale)

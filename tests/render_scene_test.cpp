@@ -152,6 +152,81 @@ TEST(RenderScene, FramesMatchTheReference)
     hintergr = nullptr;
 }
 
+// A big object of separate quads is culled face by face: the quads wholly outside the view
+// are skipped with their points untransformed, and the frame is the one the same quads give
+// as small objects, which go the whole way, under views that put them on every side.
+TEST(RenderScene, BigObjectsCullFaceByFaceWithTheSamePicture)
+{
+    std::vector<uint8_t> shades(SHADE_TAB_BYTES);
+    build_shade_table(pal, shades.data());
+    const std::vector<uint8_t> tex = checker_texture(80, 32);
+    MATERIAL mats[] = {material(MAT_CONSTANT_TEXTURE, tex.data()), material(MAT_FLAT_TEXTURE, tex.data(), 20.0f),
+                       color_material(MAT_CONSTANT_COLOR, 52), lit_color_material(119.5f, 7.0f)};
+    constexpr int QUADS = 120, SMALL = 10;
+    // A ring of tiles around the eye, 4 points each; pieces = 1 makes one big object.
+    const auto build = [&](int pieces) {
+        clear_scene();
+        for (int piece = 0; piece < pieces; piece++) {
+            const int per = QUADS / pieces;
+            std::vector<VECTOR> points;
+            for (int q = piece * per; q < (piece + 1) * per; q++) {
+                const float a = q * 0.0523f, r = 150.0f + 9.0f * float(q % 13), y = 40.0f + float(q % 5) * 30.0f;
+                const float x0 = r * std::cos(a), z0 = r * std::sin(a);
+                const float x1 = (r + 60) * std::cos(a + 0.05f), z1 = (r + 60) * std::sin(a + 0.05f);
+                for (const VECTOR& p : {vec(x0, y, z0), vec(x1, y, z1), vec(x1, y - 50, z1), vec(x0, y - 50, z0)})
+                    points.push_back(p);
+            }
+            OBJECT* o = add_object(pieces == 1 ? "big" : "piece", points);
+            for (int k = 0; k < per; k++) {
+                const int b = 4 * k, q = piece * per + k;
+                add_face(o, {{b, 0, 0}, {b + 1, 60, 0}, {b + 2, 60, 50}, {b + 3, 0, 50}}, &mats[q % 4]);
+                add_face(o, {{b + 3, 0, 50}, {b + 2, 60, 50}, {b + 1, 60, 0}, {b, 0, 0}}, &mats[(q + 1) % 4]);
+            }
+            finish_object(o);
+        }
+    };
+    const auto render_view = [&](float yaw, float pitch, int frame) {
+        display_mode = 1;
+        frames = frame;
+        init_3d_transformation();
+        do_3d_transformation(ANGLE{{pitch, yaw, 0}}, vec(0, 0, 0), vec(0, 0, -256), EVECTOR1);
+        finish_3d_transformation();
+        init_screen_background();
+        draw_world();
+    };
+    make_frame(320, 150, shades.data());
+    CLIP_V = 10.0f;
+    CLIP_H = 400.0f;
+    init_clip_vol();
+    detail_level = 3;
+    show_all_objects = 1;
+    int untouched = 0, drawn = 0;
+    for (int view = 0; view < 12; view++) {
+        const float yaw = view * 0.55f, pitch = (view % 3 - 1) * 0.4f;
+        build(QUADS / SMALL);
+        std::memset(z_buffer, 0, 320 * 150 * 4);
+        render_view(yaw, pitch, 1);
+        const std::vector<uint8_t> small_scr(scr_buffer, scr_buffer + 320 * 150);
+        const std::vector<uint32_t> small_z(z_buffer, z_buffer + 320 * 150);
+        for (uint32_t z : small_z)
+            drawn += z != 0;
+        build(1);
+        for (uint32_t i = 0; i < object_list.objects[0].num_points; i++)
+            object_list.objects[0].vertices[i].p[0] = 12345.0f;
+        std::memset(z_buffer, 0, 320 * 150 * 4);
+        render_view(yaw, pitch, 1);
+        EXPECT_EQ(std::memcmp(scr_buffer, small_scr.data(), small_scr.size()), 0) << "view " << view;
+        EXPECT_EQ(std::memcmp(z_buffer, small_z.data(), small_z.size() * 4), 0) << "view " << view;
+        for (uint32_t i = 0; i < object_list.objects[0].num_points; i++)
+            untouched += object_list.objects[0].vertices[i].p[0] == 12345.0f;
+    }
+    EXPECT_GT(untouched, 12 * 4 * QUADS / 3) << "most of the ring lies outside each view";
+    EXPECT_GT(drawn, 12 * 320 * 150 / 10) << "the ring fills part of every view";
+    CLIP_H = 1200.0f;
+    init_clip_vol();
+    clear_scene();
+}
+
 // Random faces all around the eye (behind it, across every plane, very near and very far)
 // under random views: every frame is drawn inside the buffers (the sanitizer build checks
 // each access), and each depth entry holds a tag of a frame already drawn.

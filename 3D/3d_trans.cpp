@@ -7,7 +7,6 @@
 #include "3d_clip.h"
 #include "3d_vecs.h"
 #include "frame.h"
-#include "mylib/errors.h"
 
 void init_3d_transformation()
 {
@@ -39,9 +38,9 @@ static bool object_in_depth_range(OBJECT* obj, const MATRIX& m)
 // plane i when n[i] . p + d[i] > 0, and len[i] = |n[i]| is how far a model-space offset of
 // length 1 can move a point across it (any scaling of the matrix included). The last plane
 // is the eye's: beyond it lies what is behind the eye.
-enum { PLANE_LEFT, PLANE_RIGHT, PLANE_TOP, PLANE_BOTTOM, PLANE_NEAR, PLANE_FAR, PLANE_EYE };
+enum { PLANE_LEFT, PLANE_RIGHT, PLANE_TOP, PLANE_BOTTOM, PLANE_EYE, PLANES };
 struct VIEW_PLANES {
-    double n[7][3], d[7], len[7];
+    double n[PLANES][3], d[PLANES], len[PLANES];
 };
 
 static VIEW_PLANES make_view_planes(const MATRIX& m)
@@ -49,11 +48,10 @@ static VIEW_PLANES make_view_planes(const MATRIX& m)
     // In camera space (x, y, z), with Z = z + 256: X > Z is kx x - z - 256 > 0, and so on.
     const double kx = double(256.0f / GSCREEN_CENTERX * ZOOM_X);
     const double ky = double(256.0f / (GSCREEN_CENTERY * 1.2f) * ZOOM_Y);
-    const double cn[7][3] = {{-kx, 0, -1}, {kx, 0, -1}, {0, -ky, -1}, {0, ky, -1},
-                             {0, 0, -1},   {0, 0, 1},   {0, 0, -1}};
-    const double cd[7] = {-256, -256, -256, -256, double(CLIP_V) - 256, 256 - double(CLIP_H), -256};
+    const double cn[PLANES][3] = {{-kx, 0, -1}, {kx, 0, -1}, {0, -ky, -1}, {0, ky, -1}, {0, 0, -1}};
+    const double cd[PLANES] = {-256, -256, -256, -256, -256};
     VIEW_PLANES v;
-    for (int i = 0; i < 7; i++) {
+    for (int i = 0; i < PLANES; i++) {
         v.d[i] = cd[i];
         for (int r = 0; r < 3; r++)
             v.d[i] += cn[i][r] * m.m[r][3];
@@ -64,18 +62,18 @@ static VIEW_PLANES make_view_planes(const MATRIX& m)
     return v;
 }
 
-// The planes for m, made again only when m or the view volume changed since the last call
-// (the objects of a frame share one or a few matrices).
+// The planes for m, made again only when m, the frame size or the zoom changed since the
+// last call (the objects of a frame share one or a few matrices).
 static const VIEW_PLANES& view_planes(const MATRIX& m)
 {
     struct KEY {
         MATRIX m;
-        float clip_v, clip_h, center_x, center_y, zoom_x, zoom_y;
+        float center_x, center_y, zoom_x, zoom_y;
     };
     static KEY last;
     static VIEW_PLANES planes;
     static bool made = false;
-    const KEY key{m, CLIP_V, CLIP_H, GSCREEN_CENTERX, GSCREEN_CENTERY, ZOOM_X, ZOOM_Y};
+    const KEY key{m, GSCREEN_CENTERX, GSCREEN_CENTERY, ZOOM_X, ZOOM_Y};
     if (!made || std::memcmp(&key, &last, sizeof key) != 0) {
         planes = make_view_planes(m);
         last = key;
@@ -84,32 +82,31 @@ static const VIEW_PLANES& view_planes(const MATRIX& m)
     return planes;
 }
 
-// Where a sphere lies against plane i: 1 wholly beyond it, -1 wholly on the inner side, 0
-// across it. The points are rounded to floats on their way to clip space, so a margin far
-// above that rounding is kept: a sphere called beyond never has a point inside.
-static int sphere_side(const VIEW_PLANES& v, int i, const double c[3], double radius)
+// Whether a sphere lies wholly beyond plane i (side > 0) or wholly on its inner side
+// (side < 0). The points are rounded to floats on their way to clip space, so a margin far
+// above that rounding is kept: a sphere called beyond never has a point inside. The margin
+// is worked out only for spheres that come near the decision.
+static bool sphere_clear_of(const VIEW_PLANES& v, int i, const double c[3], double radius, int side)
 {
     const double* n = v.n[i];
-    const double s = n[0] * c[0] + n[1] * c[1] + n[2] * c[2] + v.d[i];
+    const double s = side * (n[0] * c[0] + n[1] * c[1] + n[2] * c[2] + v.d[i]);
     const double reach = v.len[i] * radius;
+    if (!(s > reach))
+        return false;
     const double margin = 1e-4 * (std::fabs(n[0] * c[0]) + std::fabs(n[1] * c[1]) +
                                   std::fabs(n[2] * c[2]) + std::fabs(v.d[i]) + reach) + 1e-3;
-    if (s > reach + margin)
-        return 1;
-    return -s > reach + margin ? -1 : 0;
+    return s > reach + margin;
 }
 
-// Whether a sphere lies wholly beyond one side plane, or (with depth) beyond the near or far
-// plane. Behind the eye a point can lie beyond two opposite side planes at once and carries
-// only one of their outcodes, so the side planes judge only spheres wholly in front of it.
-static bool sphere_outside(const VIEW_PLANES& v, const double c[3], double radius, bool depth)
+// Whether a sphere lies wholly beyond one side plane. Behind the eye a point can lie beyond
+// two opposite side planes at once and carries only one of their outcodes, so only spheres
+// wholly in front of the eye are judged.
+static bool sphere_beside(const VIEW_PLANES& v, const double c[3], double radius)
 {
-    if (depth && (sphere_side(v, PLANE_NEAR, c, radius) > 0 || sphere_side(v, PLANE_FAR, c, radius) > 0))
-        return true;
-    if (sphere_side(v, PLANE_EYE, c, radius) >= 0)
+    if (!sphere_clear_of(v, PLANE_EYE, c, radius, -1))
         return false;
     for (int i = PLANE_LEFT; i <= PLANE_BOTTOM; i++)
-        if (sphere_side(v, i, c, radius) > 0)
+        if (sphere_clear_of(v, i, c, radius, 1))
             return true;
     return false;
 }
@@ -117,7 +114,7 @@ static bool sphere_outside(const VIEW_PLANES& v, const double c[3], double radiu
 bool object_beside_view(const OBJECT& obj, const MATRIX& m)
 {
     const double c[3] = {obj.center.p[0], obj.center.p[1], obj.center.p[2]};
-    return sphere_outside(view_planes(m), c, obj.radius, false);
+    return sphere_beside(view_planes(m), c, obj.radius);
 }
 
 // Camera-space normal into the face's plane, and whether the face turns towards the eye:
@@ -157,142 +154,27 @@ static bool face_outside(const FACE& face)
     return common != 0;
 }
 
-// Vertex flag of a point of a big object that no face in view uses: it was not transformed
-// this frame (its values are an older frame's) and is neither cut nor projected.
-constexpr uint32_t VERTEX_UNUSED = 0x40;
-// Objects with at least this many faces whose faces share few points (two or more points per
-// face, as a road of separate quads has) are culled face by face: a face's bounding sphere
-// costs about as much as transforming two points, so a grid whose faces share their points
-// (the ground) is cheaper transformed whole, with its faces outside skipped by their outcodes.
-constexpr uint32_t BIG_OBJECT_FACES = 64;
-
-// Model points into clip space with outcodes, for the points i with use[i] set (all when
-// use is null): the run of consecutive points is handed on as one.
-static void transform_points(OBJECT* obj, const MATRIX& m, const uint8_t* use)
+static void transform_object(OBJECT* obj, const MATRIX& m)
 {
+    obj->flags &= ~1u;
     const int n = static_cast<int>(obj->num_points);
+    mul_vector_matrix(obj->vertices, obj->vectors, m, n);
     const float kx = 256.0f / GSCREEN_CENTERX * ZOOM_X;
     const float ky = 256.0f / (GSCREEN_CENTERY * 1.2f) * ZOOM_Y;
-    if (!use) {
-        mul_vector_matrix(obj->vertices, obj->vectors, m, n);
-        for (int k = 0; k < n; k++)
-            obj->vertices[k].flags = outcodes_of(obj->vertices[k].p, kx, ky);
-        return;
-    }
-    for (int i = 0; i < n;) {
-        if (!use[i]) {
-            obj->vertices[i++].flags = VERTEX_UNUSED;
-            continue;
-        }
-        int end = i + 1;
-        while (end < n && use[end])
-            end++;
-        mul_vector_matrix(&obj->vertices[i], &obj->vectors[i], m, end - i);
-        for (int k = i; k < end; k++)
-            obj->vertices[k].flags = outcodes_of(obj->vertices[k].p, kx, ky);
-        i = end;
-    }
-}
-
-// Normals and the back-face test for the faces not yet marked not drawn (skip: faces with
-// flags 1 and points marked unused are left as they are), then clip space, cutting and
-// projection.
-static void cut_and_project(OBJECT* obj, bool skip)
-{
+    for (int i = 0; i < n; i++)
+        obj->vertices[i].flags = outcodes_of(obj->vertices[i].p, kx, ky);
     for (uint32_t f = 0; f < obj->num_faces; f++) {
         FACE* face = &obj->faces[f];
-        if (skip && face->flags == 1)
-            continue;
         if (face->num >= 3 && face_outside(*face))
             face->flags = 1;
         else
             classify_face(face);
     }
-    const int n = static_cast<int>(obj->num_points);
-    if (!skip)
-        prepare_for_clip(obj->vertices, n);
-    for (int i = 0; skip && i < n;) { // the points in use, in runs
-        if (obj->vertices[i].flags == VERTEX_UNUSED) {
-            i++;
-            continue;
-        }
-        int end = i + 1;
-        while (end < n && obj->vertices[end].flags != VERTEX_UNUSED)
-            end++;
-        prepare_for_clip(&obj->vertices[i], end - i);
-        i = end;
-    }
+    prepare_for_clip(obj->vertices, n);
     for (uint32_t f = 0; f < obj->num_faces; f++)
         if (obj->faces[f].flags != 1)
             clip_poly_3d(&obj->faces[f]);
     correct_and_project(obj->vertices, n);
-}
-
-// Points in use by the faces of a big object that are not wholly outside the view volume
-// (judged by each face's bounding sphere in model space); the others are marked not drawn.
-// Returns the marks (one byte per point, owned here, valid until the next call).
-static const uint8_t* mark_points_in_view(OBJECT* obj, const MATRIX& m)
-{
-    static uint8_t* use = nullptr;
-    static size_t capacity = 0;
-    if (obj->num_points > capacity) {
-        capacity = obj->num_points;
-        use = static_cast<uint8_t*>(ZV_REALLOC(use, capacity));
-    }
-    std::memset(use, 0, obj->num_points);
-    const VIEW_PLANES& v = view_planes(m);
-    for (uint32_t f = 0; f < obj->num_faces; f++) {
-        FACE* face = &obj->faces[f];
-        if (face->num < 3) {
-            face->flags = 1;
-            continue;
-        }
-        float lo[3], hi[3];
-        bool own = true; // every corner a point of this object (else the face is kept)
-        for (uint32_t c = 0; c < face->num && own; c++) {
-            const size_t index = size_t(face->vertices[c].v - obj->vertices);
-            own = index < obj->num_points;
-            const float* p = own ? obj->vectors[index].p : nullptr;
-            for (int k = 0; k < 3 && own; k++) {
-                lo[k] = c == 0 || p[k] < lo[k] ? p[k] : lo[k];
-                hi[k] = c == 0 || p[k] > hi[k] ? p[k] : hi[k];
-            }
-        }
-        if (!own) {
-            face->flags = 0;
-            for (uint32_t k = 0; k < face->num; k++) {
-                const size_t index = size_t(face->vertices[k].v - obj->vertices);
-                if (index < obj->num_points)
-                    use[index] = 1;
-            }
-            continue;
-        }
-        double c[3], r2 = 0;
-        for (int k = 0; k < 3; k++) {
-            c[k] = 0.5 * (double(lo[k]) + hi[k]);
-            r2 += (double(hi[k]) - c[k]) * (double(hi[k]) - c[k]);
-        }
-        if (sphere_outside(v, c, std::sqrt(r2), true)) {
-            face->flags = 1;
-            continue;
-        }
-        face->flags = 0;
-        for (uint32_t k = 0; k < face->num; k++)
-            use[face->vertices[k].v - obj->vertices] = 1;
-    }
-    return use;
-}
-
-static void transform_object(OBJECT* obj, const MATRIX& m)
-{
-    obj->flags &= ~1u;
-    if (obj->num_faces >= BIG_OBJECT_FACES && obj->num_points >= 2 * obj->num_faces) {
-        transform_points(obj, m, mark_points_in_view(obj, m));
-        cut_and_project(obj, true);
-    } else {
-        transform_points(obj, m, nullptr);
-        cut_and_project(obj, false);
-    }
 }
 
 void do_3d_transformation(ANGLE a, VECTOR translate1, VECTOR translate2, VECTOR scale)

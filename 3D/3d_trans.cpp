@@ -170,7 +170,13 @@ static void transform_object(OBJECT* obj, const MATRIX& m)
         else
             classify_face(face);
     }
-    prepare_for_clip(obj->vertices, n);
+    // Clip space: what prepare_for_clip does, less the outcodes, which are in place already.
+    for (int i = 0; i < n; i++) {
+        float* p = obj->vertices[i].p;
+        p[0] *= kx;
+        p[1] *= ky;
+        p[2] += 256.0f;
+    }
     for (uint32_t f = 0; f < obj->num_faces; f++)
         if (obj->faces[f].flags != 1)
             clip_poly_3d(&obj->faces[f]);
@@ -207,13 +213,10 @@ void prepare_for_clip(VERTEX* vertex, int n)
     const float ky = 256.0f / (GSCREEN_CENTERY * 1.2f) * ZOOM_Y;
     for (int i = 0; i < n; i++) {
         float* p = vertex[i].p;
+        vertex[i].flags = outcodes_of(p, kx, ky);
         p[0] *= kx;
         p[1] *= ky;
         p[2] += 256.0f;
-        uint32_t f = p[0] > p[2] ? OUT_RIGHT : (p[0] < -p[2] ? OUT_LEFT : 0);
-        f |= p[1] > p[2] ? OUT_BOTTOM : (p[1] < -p[2] ? OUT_TOP : 0);
-        f |= p[2] > CLIP_H ? OUT_FAR : (p[2] < CLIP_V ? OUT_NEAR : 0);
-        vertex[i].flags = f;
     }
 }
 

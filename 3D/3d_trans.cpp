@@ -132,8 +132,8 @@ static void classify_face(FACE* face)
     face->flags = s < 0.0f ? 0 : 1;
 }
 
-// The outcodes prepare_for_clip will give a camera-space point, from the same float
-// arithmetic, without changing the point.
+// The outcodes of a camera-space point, from the clip-space values it will have (the same
+// float arithmetic as the move to clip space), without changing the point.
 static uint32_t outcodes_of(const float* p, float kx, float ky)
 {
     const float x = p[0] * kx, y = p[1] * ky, z = p[2] + 256.0f;

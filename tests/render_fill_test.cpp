@@ -154,6 +154,8 @@ TEST(PerspectiveDivide, QuotientOrFallback)
         {int64_t(1) << 30, -(1 << 15), 1 << 30},                // the same with z < 0
         {(int64_t(1) << 30) - 1, -(1 << 15), -int32_t((((int64_t(1) << 30) - 1) << 16) >> 15)},
         {12345, 0, 12345}, // z = 0: fallback, no division
+        {int64_t(1) << 50, int64_t(1) << 40, int32_t(int64_t(1) << 26)}, // product beyond 64 bits
+        {int64_t(1) << 50, 3, 0},                                        // and its fallback
     };
     for (const Case& c : cases)
         EXPECT_EQ(perspective_divide(c.uz, c.z), c.expected) << c.uz << " / " << c.z;

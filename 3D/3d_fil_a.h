@@ -60,11 +60,17 @@ inline DEPTH_RECIPROCAL depth_reciprocal(int64_t z)
     return DEPTH_RECIPROCAL{z, usable ? UINT64_MAX / uint64_t(z) : 0};
 }
 
+// The rare plain division kept out of line, so that it does not crowd the span loop.
+[[gnu::noinline, gnu::cold]] inline int32_t perspective_divide_rarely(int64_t uz, int64_t z)
+{
+    return perspective_divide(uz, z);
+}
+
 inline int32_t perspective_divide_by(int64_t uz, const DEPTH_RECIPROCAL& d)
 {
     const uint64_t a = uz < 0 ? 0 - uint64_t(uz) : uint64_t(uz);
     if (d.r == 0 || (a >> 47) != 0)
-        return perspective_divide(uz, d.z);
+        return perspective_divide_rarely(uz, d.z);
     const uint64_t s = a << 16;
     uint64_t q = uint64_t((static_cast<unsigned __int128>(s) * d.r) >> 64);
     if ((q + 1) * uint64_t(d.z) <= s)

@@ -2,7 +2,8 @@
 // rule as 3d_fill.h. Texel coordinates are divided exactly at the start of the span and at
 // the end of every run of 16 pixels (the last run shorter, with exact end values) and stepped
 // linearly in between; the texel at (u, v) is map[(v mod 256) * 256 + (u mod 256)] of the
-// integer parts, so textures repeat in both directions.
+// integer parts, so textures repeat in both directions. The divisions go through reciprocals
+// (below) that give exactly the quotients of the plain divisions.
 #pragma once
 
 #include <cstdint>

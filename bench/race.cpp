@@ -1,7 +1,9 @@
 // bench_race: the race benchmark. The autopilot drives the shipped circuit with the null
 // display and audio, one physics step per frame, as fast as the machine draws; prints frames
 // per second, milliseconds per frame (median and 99th percentile), the split between
-// physics, transformation, drawing and overlays, and the peak resident memory.
+// physics, transformation, drawing and overlays, the peak resident memory, and a checksum of
+// every drawn 3D view (the same build of the same race always gives the same one, so a
+// change of the renderer that must not change the pictures can be checked with it).
 //
 // Usage: bench_race GAME_DIR [FRAMES [CAR [TRACK]]]   (defaults: 3000 frames, car 0, circuit.asc)
 #include <sys/resource.h>
@@ -17,6 +19,7 @@
 #include "game/gameload.h"
 #include "game/race.h"
 #include "game/racestate.h"
+#include "frame.h"
 #include "kalmend.h"
 #include "mylib/platform.h"
 
@@ -58,12 +61,15 @@ int main(int argc, char** argv)
     race_begin();
     std::vector<double> ms;
     RACE_PROFILE sum = {};
-    const double t0 = now_ms();
     int n = 0;
+    uint64_t views = 1469598103934665603ull;
     for (; n < frames; n++) {
         const double f0 = now_ms();
         const bool more = race_frame();
         ms.push_back(now_ms() - f0);
+        const size_t pixels = size_t(GSCREEN_WIDTH) * size_t(GSCREEN_HEIGHT);
+        for (size_t i = 0; i < pixels; i++)
+            views = (views ^ scr_buffer[i]) * 1099511628211ull;
         sum.physics += race_profile.physics;
         sum.transform += race_profile.transform;
         sum.draw += race_profile.draw;
@@ -71,7 +77,10 @@ int main(int argc, char** argv)
         if (!more)
             break;
     }
-    const double total = now_ms() - t0;
+    // The frames' own time: the checksum above is not part of a frame.
+    double total = 0;
+    for (double t : ms)
+        total += t;
     const int laps = num_lap;
     race_end();
     std::sort(ms.begin(), ms.end());
@@ -87,6 +96,7 @@ int main(int argc, char** argv)
                 double(sum.physics) / per, double(sum.transform) / per, double(sum.draw) / per,
                 double(sum.overlays) / per);
     std::printf("peak resident memory: %.1f MB\n", double(ru.ru_maxrss) / 1024.0);
+    std::printf("views checksum: %016llx\n", static_cast<unsigned long long>(views));
     // The report above is the result; nothing failed.
     errno = 0;
     return 0;

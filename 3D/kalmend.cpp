@@ -15,6 +15,7 @@
 #include "frame.h"
 #include "game/gameloop.h"
 #include "game/racestate.h"
+#include "game/vcr.h"
 #include "scene.h"
 #include "mylib/dosfile.h"
 #include "mylib/errors.h"
@@ -223,11 +224,28 @@ static void run_editor()
     std::printf("The Kalmend editor is not part of this build yet.\n");
 }
 
+// The file after "-replay" among the options, or null.
+static const char* replay_option(int argc, char** argv)
+{
+    for (int i = 2; i + 1 < argc; i++)
+        if (std::strcmp(argv[i], "-replay") == 0)
+            return argv[i + 1];
+    return nullptr;
+}
+
 static void run_game(int argc, char** argv)
 {
     set_screen_geometry(true);
     car_num = 0;
     read_options(argc, argv);
+    if (const char* replay = replay_option(argc, argv)) {
+        std::string msg;
+        if (!play_replay(argv[1], replay, &msg)) {
+            set_video_mode(MODE_DEFAULT);
+            std::fprintf(stderr, "%s\n", msg.c_str());
+        }
+        return;
+    }
     play_game(argv[1]);
 }
 

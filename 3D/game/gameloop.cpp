@@ -5,6 +5,7 @@
 #include "game/highscore.h"
 #include "game/race.h"
 #include "game/racestate.h"
+#include "game/replay.h"
 #include "game/title.h"
 #include "mylib/vgaio.h"
 
@@ -32,6 +33,9 @@ void play_game(const char* track)
         set_video_mode(MODE_DEFAULT);
         if (game_mode == 4)
             result = TITLE_QUIT;
+        // A finished race is kept as the last race; a failed write costs only the replay.
+        if (game_mode == 5)
+            save_last_replay();
         if (game_mode == 5)
             show_highscore(1, highscore_type(laps_per_race), end_time, best_lap);
     }

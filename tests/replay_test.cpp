@@ -178,8 +178,12 @@ protected:
     static void SetUpTestSuite()
     {
         dir = make_temp_dir("replayrun");
-        write_file(dir + "/live.script", "300 shot " + dir + "/live300.png\n1500 shot " + dir +
-                                             "/live1500.png\n2600 shot " + dir + "/live2600.png\n9000 quit\n");
+        std::string script = "300 shot " + dir + "/live300.png\n1500 shot " + dir + "/live1500.png\n2600 shot " +
+                             dir + "/live2600.png\n";
+        // Frames around the places the speed test pauses at.
+        for (int t : {30, 31, 32, 33, 34, 35, 36, 37, 38, 205, 206, 207, 208, 209, 210, 211, 212, 213, 214, 215})
+            script += std::to_string(t) + " shot " + dir + "/live" + std::to_string(t) + ".png\n";
+        write_file(dir + "/live.script", script + "9000 quit\n");
         std::vector<std::string> env = HEADLESS;
         env.push_back("ZORVEX_AUTOPILOT=1");
         env.push_back("ZORVEX_SCRIPT=" + dir + "/live.script");
@@ -248,6 +252,34 @@ TEST_F(ReplayRun, PauseStepAndJumpsLandOnIdenticalFrames)
     EXPECT_EQ(differing(shot("p"), shot("stepped")), 0);
     // Home, End, Home and three jumps forward still show a drawn frame.
     EXPECT_GT(nonblack(shot("jumped")), 20000);
+}
+
+// The frame of the live race a paused replay shows (its tick), or -1.
+int live_frame_like(const std::string& dir, const std::string& shot, int from, int to)
+{
+    for (int t = from; t <= to; t++)
+        if (differing(dir + "/live" + std::to_string(t) + ".png", shot) == 0)
+            return t;
+    return -1;
+}
+
+TEST_F(ReplayRun, SpeedsRunTheirShareOfFramesPerRetrace)
+{
+    ASSERT_TRUE(std::filesystem::exists(dir + "/race.rpl"));
+    // 4x for 50 retraces after 10 at 1x: about frame 210; 1/4x for 100 retraces: about 35.
+    const struct {
+        const char* key;
+        int pause_at, from, to;
+    } cases[] = {{"5", 60, 205, 215}, {"1", 110, 30, 38}};
+    for (const auto& c : cases) {
+        const RUN_RESULT r = replay(std::string("10 press ") + c.key + "\n" + std::to_string(c.pause_at) +
+                                        " press Space\n" + std::to_string(c.pause_at + 2) + " shot " +
+                                        shot("speed") + "\n" + std::to_string(c.pause_at + 3) +
+                                        " press Escape\n" + std::to_string(c.pause_at + 50) + " quit\n",
+                                    dir + "/race.rpl");
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(live_frame_like(dir, shot("speed"), c.from, c.to), -1) << c.key;
+    }
 }
 
 TEST_F(ReplayRun, BrokenOrForeignReplaysAreRefusedWithTheirMessage)

@@ -18,6 +18,8 @@ static int highscore_type(int laps)
 void play_game(const char* track)
 {
     load_race_graphics();
+    // The highscore table plays replays on this track, also before the first race.
+    race_track_file = track;
     int result = 0;
     signed char s_tit = 1;
     while (result != TITLE_QUIT) {
@@ -38,5 +40,6 @@ void play_game(const char* track)
             save_last_replay();
         if (game_mode == 5)
             show_highscore(1, highscore_type(laps_per_race), end_time, best_lap);
+        highscore_replay_watched = false;
     }
 }

@@ -364,6 +364,7 @@ bool play_replay(const char* track, const char* path, std::string* msg)
     if (!same_files(rep, track, msg))
         return false;
     const REPLAY_VIEW before = current_view();
+    const int car_before = car_num, laps_before = laps_per_race;
     load_race_graphics();
     car_num = rep.car;
     laps_per_race = rep.laps;
@@ -411,6 +412,7 @@ bool play_replay(const char* track, const char* path, std::string* msg)
     replay_source = nullptr;
     vcr.rep = nullptr;
     set_view(before);
-    init_clip_vol();
+    car_num = car_before;
+    laps_per_race = laps_before;
     return ok;
 }

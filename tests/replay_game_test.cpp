@@ -2,6 +2,7 @@
 // beside the table rows it entered; the table marks those rows, L plays the last race and
 // V the selected row's, each returning to the table; a race after it shows the ghost of the
 // best lap, which G hides.
+#include <algorithm>
 #include <cstring>
 
 #include "frontend_fixture.h"
@@ -91,4 +92,68 @@ TEST(ReplayGame, FinishedRaceKeepsItsReplaysAndTheTablePlaysThem)
     keep(dir + "/table.png", "table_with_replays.png");
     keep(dir + "/last.png", "last_race_from_table.png");
     fs::remove_all(dir);
+}
+
+namespace {
+
+// Two races in one game; with_g presses G before the second race's start. Returns the run
+// folder, in which the second race's first second of racing is shot as ghostN.png.
+std::string two_races(bool with_g)
+{
+    const std::string dir = frontend_run_folder(with_g ? "ghost_g" : "ghost", false);
+    std::string script = "10 press Space\n35 press 3\n40 press Return\n"
+                         "5000 type Ann\n5010 press Return\n5020 press Escape\n"
+                         "5030 press 3\n5040 press Return\n";
+    if (with_g)
+        script += "5100 press G\n";
+    script += "5260 shot ghost1.png\n5300 shot ghost2.png\n5310 press Escape\n5320 press Q\n5330 press Return\n";
+    write_file(dir + "/game.script", script);
+    std::vector<std::string> env = HEADLESS;
+    env.push_back("ZORVEX_SCRIPT=" + dir + "/game.script");
+    env.push_back("ZORVEX_AUTOPILOT=1");
+    const RUN_RESULT r = run_program(ZV_PROGRAM, {"circuit.asc"}, dir, env);
+    EXPECT_EQ(r.code, 0) << r.err;
+    return dir;
+}
+
+// Pixels that differ and the box around them.
+int diff_box(const std::string& a, const std::string& b, int* w, int* h)
+{
+    PNG p(a), q(b);
+    if (!p.px || !q.px || p.w != q.w || p.h != q.h)
+        return -1;
+    int n = 0, x0 = p.w, y0 = p.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < p.h; y++)
+        for (int x = 0; x < p.w; x++)
+            if (p.px[y * p.w + x] != q.px[y * p.w + x]) {
+                n++;
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+    *w = x1 - x0 + 1;
+    *h = y1 - y0 + 1;
+    return n;
+}
+
+} // namespace
+
+TEST(ReplayGame, SecondRaceShowsTheFirstRacesBestLapAsAGhostThatGHides)
+{
+    const std::string shown = two_races(false), hidden = two_races(true);
+    // The only difference is the ghost ahead of the car: a small car-sized patch of every
+    // other pixel; the race itself (car, camera, scenery, times) is the same.
+    for (const char* shot : {"/ghost1.png", "/ghost2.png"}) {
+        int w = 0, h = 0;
+        const int n = diff_box(shown + shot, hidden + shot, &w, &h);
+        EXPECT_GT(n, 20) << shot;
+        EXPECT_LT(w, 80) << shot;
+        EXPECT_LT(h, 40) << shot;
+        EXPECT_LE(n, w * h / 2 + w + h) << shot << ": see-through, at most every other pixel";
+    }
+    keep(shown + "/ghost1.png", "ghost_second_race.png");
+    keep(hidden + "/ghost1.png", "ghost_hidden_by_g.png");
+    fs::remove_all(shown);
+    fs::remove_all(hidden);
 }

@@ -15,6 +15,7 @@
 #include "game/autopilot.h"
 #include "game/camera.h"
 #include "game/gamemenu.h"
+#include "game/ghost.h"
 #include "game/car.h"
 #include "game/hud.h"
 #include "game/racekeys.h"
@@ -132,8 +133,10 @@ void race_begin()
     best_lap = 6000;
     rept = 1;
     // Every race records its controls, unless it is a replay being played.
-    if (!replay_playing)
+    if (!replay_playing) {
         replay_record_begin(race_track_file.c_str(), car_num, laps_per_race);
+        ghost_race_begin(the_record.track_hash, car_num);
+    }
 }
 
 void race_restart_state()
@@ -183,10 +186,12 @@ void physics_step()
     if (own_vb_count > GREEN_LIGHT)
         drive_car(read_drive_keys(), laps_to_drive > 0);
     orient_car();
+    const int laps_before = num_lap;
     if (find_and_judge(speed)) {
         lap_end();
         final_blinks = 0;
     }
+    ghost_step(num_lap > laps_before, num_lap > laps_before ? uint32_t(lap_times[num_lap - 1]) : 0);
     test_collisions();
     if (collision_flag) {
         const float roll = answer_collision();
@@ -236,6 +241,7 @@ static void render(long long* t_draw_start)
         selected_object = int32_t(radar - object_list.objects);
         draw_world();
     }
+    draw_ghost();
 }
 
 // Waits for the next retrace unless steps are due and returns the steps for the next frame.

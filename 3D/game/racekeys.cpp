@@ -8,6 +8,7 @@
 #include "frame.h"
 #include "game/autopilot.h"
 #include "game/camera.h"
+#include "game/ghost.h"
 #include "game/race.h"
 #include "game/racestate.h"
 #include "game/replay.h"
@@ -90,6 +91,10 @@ void buffered_key(int key)
         break;
     case KEY_F3:
         detail_level = (detail_level + 1) % 4;
+        break;
+    case 'g':
+    case 'G':
+        ghost_on = !ghost_on;
         break;
     case KEY_F7:
         next_camera_mode();

@@ -14,6 +14,7 @@
 #include "game/camera.h"
 #include "game/gameflow.h"
 #include "game/gameload.h"
+#include "game/ghost.h"
 #include "game/hud.h"
 #include "game/race.h"
 #include "game/racekeys.h"
@@ -138,6 +139,9 @@ void reset_race()
     prepare_tv_monitor(race_objects.tv_monitor);
     draw_panel();
     replay_rewind();
+    // The replay's ghost is made by its own laps, as in a race without an earlier ghost.
+    ghost_laps.clear();
+    ghost_race_begin(vcr.rep->track_hash, vcr.rep->car);
     vcr.cur = -1;
 }
 
@@ -261,6 +265,10 @@ bool vcr_key(int key)
     case VK_END:
         seek(last);
         break;
+    case 'g':
+    case 'G':
+        ghost_on = !ghost_on;
+        break;
     default:
         if (replay_key_code(key) != RKEY_NONE)
             view_key(key);
@@ -380,6 +388,8 @@ bool play_replay(const char* track, const char* path, std::string* msg)
     }
     save_skids();
     set_view(rep.view);
+    std::vector<GHOST_LAP> own_ghosts;
+    ghost_swap_store(&own_ghosts);
     replay_playing = true;
     race_begin();
     autopilot_on = false;
@@ -409,6 +419,7 @@ bool play_replay(const char* track, const char* path, std::string* msg)
     }
     race_end();
     replay_playing = false;
+    ghost_swap_store(&own_ghosts);
     replay_source = nullptr;
     vcr.rep = nullptr;
     set_view(before);

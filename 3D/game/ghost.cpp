@@ -1,0 +1,176 @@
+// ghost: the best lap as a see-through car (see ghost.h).
+#include "game/ghost.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "3d_clip.h"
+#include "3d_draw.h"
+#include "3d_trans.h"
+#include "3d_vecs.h"
+#include "frame.h"
+#include "game/camera.h"
+#include "game/car.h"
+#include "game/race.h"
+#include "game/racestate.h"
+#include "game/timing.h"
+
+std::vector<GHOST_LAP> ghost_laps;
+bool ghost_on = true;
+
+static GHOST_LAP* shown = nullptr;      // the ghost of this race's track and car, or null
+static uint64_t race_track = 0;
+static int race_car = 0;
+static std::vector<GHOST_POSE> lap_poses; // the lap under way
+static float wheel_roll = 0;
+
+void ghost_race_begin(uint64_t track_hash, int car)
+{
+    race_track = track_hash;
+    race_car = car;
+    shown = nullptr;
+    for (GHOST_LAP& g : ghost_laps)
+        if (g.track_hash == track_hash && g.car == car)
+            shown = &g;
+    lap_poses.clear();
+    wheel_roll = 0;
+}
+
+void ghost_swap_store(std::vector<GHOST_LAP>* other)
+{
+    ghost_laps.swap(*other);
+    shown = nullptr;
+    lap_poses.clear();
+}
+
+static void keep_lap(uint32_t time)
+{
+    if (shown && shown->time <= time)
+        return;
+    if (!shown) {
+        ghost_laps.push_back(GHOST_LAP{race_track, race_car, time, {}});
+        shown = &ghost_laps.back();
+    }
+    shown->time = time;
+    shown->poses = lap_poses;
+}
+
+void ghost_step(bool lap_done, uint32_t lap_time)
+{
+    if (own_vb_count <= GREEN_LIGHT)
+        return;
+    if (lap_done) {
+        keep_lap(lap_time);
+        lap_poses.clear();
+    }
+    // The wheels turn by the speed, as the car's own do once per frame.
+    wheel_roll -= speed / 13;
+    lap_poses.push_back(GHOST_POSE{rwheel.p[0], rwheel.p[1], a.p[2], -8 * direction, wheel_roll});
+}
+
+const GHOST_POSE* ghost_pose()
+{
+    if (!ghost_on || !shown || laps_to_drive <= 0 || lap_poses.empty())
+        return nullptr;
+    const size_t i = lap_poses.size() - 1;
+    return i < shown->poses.size() ? &shown->poses[i] : nullptr;
+}
+
+void ghost_blend(uint8_t* view, const uint8_t* under, int width, int x0, int y0, int x1, int y1)
+{
+    for (int y = y0; y <= y1; y++) {
+        const size_t row = size_t(y) * size_t(width);
+        for (int x = x0 + ((x0 + y + 1) & 1); x <= x1; x += 2)
+            view[row + size_t(x)] = under[row + size_t(x)];
+    }
+}
+
+// The body's and wheels' matrices at a pose, as the car builds its own.
+static void pose_matrices(const GHOST_POSE& p, OBJECT* body, OBJECT* const tires[4], MATRIX* body_m,
+                          MATRIX wheel_m[4])
+{
+    MATRIX car, r, t, m1, m2;
+    const VECTOR rw = {{p.x, p.y, 0}};
+    const VECTOR sp = {{750, 256, 0}};
+    calc_car_matrix(&car, rw, sp, ANGLE{{0, 0, p.heading}}, EVECTOR1);
+    mul_matrix_matrix(body_m, car, world_total);
+    (void)body;
+    for (int i = 0; i < 4; i++) {
+        if (!tires[i])
+            continue;
+        const VECTOR& c = tires[i]->center;
+        create_translation_matrix(&t, VECTOR{{-c.p[0], -c.p[1], -c.p[2]}});
+        create_x_rotation_matrix(&r, p.roll);
+        mul_matrix_matrix(&m1, t, r);
+        if (i >= 2) {
+            create_z_rotation_matrix(&r, p.steer);
+            mul_matrix_matrix(&m2, m1, r);
+            m1 = m2;
+        }
+        create_translation_matrix(&t, c);
+        mul_matrix_matrix(&m2, m1, t);
+        mul_matrix_matrix(&wheel_m[i], m2, *body_m);
+    }
+}
+
+// Transforms and draws one object alone; widens the box by the faces it drew.
+static void draw_alone(OBJECT* obj, int* x0, int* y0, int* x1, int* y1)
+{
+    show_all_objects = 0;
+    selected_object = int32_t(obj - object_list.objects);
+    init_3d_transformation();
+    do_3d_transformation(a1, trans1, translate, EVECTOR1);
+    finish_3d_transformation();
+    if (obj->flags & 1)
+        return;
+    draw_world();
+    for (uint32_t f = 0; f < obj->num_faces; f++) {
+        const FACE& face = obj->faces[f];
+        if ((face.flags & 1) || face.num_clipped < 3 || face.num_clipped == FACE_REJECTED)
+            continue;
+        for (uint32_t k = 0; k < face.num_clipped; k++) {
+            const VERTEX* v = face.clipped_vertices[k].v;
+            const int x = v->sx >> 16;
+            *x0 = std::min(*x0, x);
+            *x1 = std::max(*x1, x + 1);
+            *y0 = std::min(*y0, int(v->sy));
+            *y1 = std::max(*y1, int(v->sy));
+        }
+    }
+}
+
+void draw_ghost()
+{
+    const GHOST_POSE* p = ghost_pose();
+    OBJECT* body = race_objects.car;
+    if (!p || !body || !scr_buffer)
+        return;
+    const int w = int(GSCREEN_WIDTH), h = int(GSCREEN_HEIGHT);
+    static std::vector<uint8_t> under;
+    under.assign(scr_buffer, scr_buffer + size_t(w) * size_t(h));
+    static MATRIX body_m, wheel_m[4];
+    pose_matrices(*p, body, race_objects.tire, &body_m, wheel_m);
+    MATRIX* own_body = body->matrix;
+    MATRIX* own_tires[4];
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    body->matrix = &body_m;
+    draw_alone(body, &x0, &y0, &x1, &y1);
+    body->matrix = own_body;
+    for (int i = 0; i < 4; i++) {
+        OBJECT* tire = race_objects.tire[i];
+        if (!tire)
+            continue;
+        own_tires[i] = tire->matrix;
+        tire->matrix = &wheel_m[i];
+        draw_alone(tire, &x0, &y0, &x1, &y1);
+        tire->matrix = own_tires[i];
+    }
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, w - 1);
+    y1 = std::min(y1, h - 1);
+    if (x0 <= x1 && y0 <= y1)
+        ghost_blend(scr_buffer, under.data(), w, x0, y0, x1, y1);
+    show_all_objects = 1;
+    selected_object = 0;
+}

@@ -113,17 +113,20 @@ static void pose_matrices(const GHOST_POSE& p, OBJECT* body, OBJECT* const tires
     }
 }
 
-// Transforms and draws one object alone; widens the box by the faces it drew.
-static void draw_alone(OBJECT* obj, int* x0, int* y0, int* x1, int* y1)
+// Transforms one object alone (the others are marked culled by it; the caller keeps the
+// flags of the ones it transformed before).
+static void transform_alone(OBJECT* obj)
 {
     show_all_objects = 0;
     selected_object = int32_t(obj - object_list.objects);
-    init_3d_transformation();
     do_3d_transformation(a1, trans1, translate, EVECTOR1);
-    finish_3d_transformation();
+}
+
+// Widens the box by the corners of the faces obj will draw.
+static void face_box(const OBJECT* obj, int* x0, int* y0, int* x1, int* y1)
+{
     if (obj->flags & 1)
         return;
-    draw_world();
     for (uint32_t f = 0; f < obj->num_faces; f++) {
         const FACE& face = obj->faces[f];
         if ((face.flags & 1) || face.num_clipped < 3 || face.num_clipped == FACE_REJECTED)
@@ -145,32 +148,53 @@ void draw_ghost()
     OBJECT* body = race_objects.car;
     if (!p || !body || !scr_buffer)
         return;
-    const int w = int(GSCREEN_WIDTH), h = int(GSCREEN_HEIGHT);
-    static std::vector<uint8_t> under;
-    under.assign(scr_buffer, scr_buffer + size_t(w) * size_t(h));
     static MATRIX body_m, wheel_m[4];
     pose_matrices(*p, body, race_objects.tire, &body_m, wheel_m);
-    MATRIX* own_body = body->matrix;
-    MATRIX* own_tires[4];
-    int x0 = w, y0 = h, x1 = -1, y1 = -1;
-    body->matrix = &body_m;
-    draw_alone(body, &x0, &y0, &x1, &y1);
-    body->matrix = own_body;
-    for (int i = 0; i < 4; i++) {
-        OBJECT* tire = race_objects.tire[i];
-        if (!tire)
+    OBJECT* parts[5] = {body, race_objects.tire[0], race_objects.tire[1], race_objects.tire[2],
+                        race_objects.tire[3]};
+    MATRIX* ghost_m[5] = {&body_m, &wheel_m[0], &wheel_m[1], &wheel_m[2], &wheel_m[3]};
+    MATRIX* own_m[5] = {};
+    uint32_t flags[5] = {};
+    // All five parts go through one clipper frame, so the box of what they will draw is known
+    // before drawing and only that part of the view is kept for the see-through pattern.
+    init_3d_transformation();
+    for (int i = 0; i < 5; i++) {
+        if (!parts[i])
             continue;
-        own_tires[i] = tire->matrix;
-        tire->matrix = &wheel_m[i];
-        draw_alone(tire, &x0, &y0, &x1, &y1);
-        tire->matrix = own_tires[i];
+        own_m[i] = parts[i]->matrix;
+        parts[i]->matrix = ghost_m[i];
+        transform_alone(parts[i]);
+        flags[i] = parts[i]->flags;
     }
+    finish_3d_transformation();
+    const int w = int(GSCREEN_WIDTH), h = int(GSCREEN_HEIGHT);
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int i = 0; i < 5; i++)
+        if (parts[i]) {
+            parts[i]->flags = flags[i];
+            face_box(parts[i], &x0, &y0, &x1, &y1);
+        }
     x0 = std::max(x0, 0);
     y0 = std::max(y0, 0);
     x1 = std::min(x1, w - 1);
     y1 = std::min(y1, h - 1);
-    if (x0 <= x1 && y0 <= y1)
+    if (x0 <= x1 && y0 <= y1) {
+        static std::vector<uint8_t> under;
+        under.resize(size_t(w) * size_t(h));
+        for (int y = y0; y <= y1; y++)
+            std::memcpy(&under[size_t(y) * size_t(w) + size_t(x0)], scr_buffer + size_t(y) * size_t(w) + x0,
+                        size_t(x1 - x0 + 1));
+        show_all_objects = 0;
+        for (int i = 0; i < 5; i++)
+            if (parts[i] && !(parts[i]->flags & 1)) {
+                selected_object = int32_t(parts[i] - object_list.objects);
+                draw_world();
+            }
         ghost_blend(scr_buffer, under.data(), w, x0, y0, x1, y1);
+    }
+    for (int i = 0; i < 5; i++)
+        if (parts[i])
+            parts[i]->matrix = own_m[i];
     show_all_objects = 1;
     selected_object = 0;
 }

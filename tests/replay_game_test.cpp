@@ -157,3 +157,27 @@ TEST(ReplayGame, SecondRaceShowsTheFirstRacesBestLapAsAGhostThatGHides)
     fs::remove_all(shown);
     fs::remove_all(hidden);
 }
+
+TEST(ReplayGame, ReplaysThatCannotBeWrittenCostOnlyTheReplays)
+{
+    const std::string dir = frontend_run_folder("replay_unwritable", false);
+    // Names taken by folders: every replay write fails, the table's does not.
+    fs::create_directories(dir + "/data/lastrace.rpl/x");
+    fs::create_directories(dir + "/data/hisc00.rpl/x");
+    write_file(dir + "/game.script", "10 press Space\n35 press 3\n40 press Return\n"
+                                     "5000 type Ann\n5010 press Return\n5020 shot table.png\n"
+                                     "5030 press Escape\n5040 press Q\n5050 press Return\n");
+    std::vector<std::string> env = HEADLESS;
+    env.push_back("ZORVEX_SCRIPT=" + dir + "/game.script");
+    env.push_back("ZORVEX_AUTOPILOT=1");
+    const RUN_RESULT r = run_program(ZV_PROGRAM, {"circuit.asc"}, dir, env);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("Cannot write the replay data/lastrace.rpl"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Cannot write the replay data/hisc00.rpl"), std::string::npos) << r.err;
+    highscore_entry t[HIGHSCORE_ROWS];
+    ASSERT_TRUE(read_highscore_file((dir + "/data/highscor.hi").c_str(), t));
+    EXPECT_STREQ(t[0].name, "Ann");
+    EXPECT_FALSE(fs::exists(dir + "/data/lastrace.rpl.tmp"));
+    keep(dir + "/table.png", "table_replay_not_saved.png");
+    fs::remove_all(dir);
+}

@@ -254,6 +254,25 @@ TEST_F(ReplayRun, PauseStepAndJumpsLandOnIdenticalFrames)
     EXPECT_GT(nonblack(shot("jumped")), 20000);
 }
 
+TEST_F(ReplayRun, InRaceMenuPauseReplaysWithTheSameTimesAndFrames)
+{
+    // The menu opened for a while in the second lap and left with Continue.
+    write_file(dir + "/menu.script", "1400 press Escape\n1500 press C\n1700 shot " + dir +
+                                         "/menu_live.png\n9000 quit\n");
+    std::vector<std::string> env = HEADLESS;
+    env.push_back("ZORVEX_AUTOPILOT=1");
+    env.push_back("ZORVEX_SCRIPT=" + dir + "/menu.script");
+    const RUN_RESULT l = run_program(RACERUN, {"circuit.asc", "-car1", "-record", dir + "/menu.rpl"}, ZV_GAME_DIR, env);
+    ASSERT_EQ(l.code, 0) << l.err;
+    const size_t lap = l.out.find("Lap 1:"), end = l.out.find("Best lap:");
+    ASSERT_NE(lap, std::string::npos) << l.out;
+    // The replay has no menu: the pause's 100 ticks are not in it.
+    const RUN_RESULT r = replay("1600 shot " + shot("menu_replay") + "\n1610 press Escape\n1700 quit\n", dir + "/menu.rpl");
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find(l.out.substr(lap, end - lap)), std::string::npos) << r.out << r.err;
+    EXPECT_EQ(differing(dir + "/menu_live.png", shot("menu_replay")), 0);
+}
+
 // The frame of the live race a paused replay shows (its tick), or -1.
 int live_frame_like(const std::string& dir, const std::string& shot, int from, int to)
 {

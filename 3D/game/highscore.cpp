@@ -19,6 +19,7 @@
 #include "game/vcr.h"
 #include "mylib/dosfile.h"
 #include "mylib/errors.h"
+#include "mylib/graph.h"
 #include "mylib/keyboard.h"
 #include "mylib/vgaio.h"
 
@@ -28,6 +29,7 @@ static constexpr int PICTURE_BYTES = 320 * 200;
 static constexpr int COLOR_ROW = 163, COLOR_ENTERED = 1;
 static constexpr int NAME_X = 20, TIME_X = 236;
 static constexpr int SCAN_UP = 72, SCAN_DOWN = 80;
+static constexpr int COLOR_MESSAGE = 241; // GUI white: reads on the dark band
 
 bool highscore_replay_watched = false;
 // The last replay problem, shown below the table until the next replay key.
@@ -163,8 +165,12 @@ static void enter_results(int typ, uint32_t total_time, uint32_t best_lap, bool*
         ask_name(name);
     highscore_store(highscore, places, total_time, best_lap, name);
     // The race's replay goes with its rows; a failed write costs only the replay.
-    if (!store_row_replays(places, typ, &replay_message))
-        std::fprintf(stderr, "%s\n", replay_message.c_str());
+    std::string msg;
+    if (!store_row_replays(places, typ, &msg)) {
+        std::fprintf(stderr, "%s\n", msg.c_str());
+        if (replay_message.empty())
+            replay_message = "The race's replay could not be saved";
+    }
     if (places.total_row >= 0)
         entered[places.total_row] = true;
     if (places.lap)
@@ -190,6 +196,15 @@ static void draw_table(const bool* entered)
     }
 }
 
+// A message cut at a word to the 39 characters a line of the screen holds.
+static std::string screen_line(const std::string& m)
+{
+    if (m.size() <= 39)
+        return m;
+    const size_t cut = m.rfind(' ', 39);
+    return m.substr(0, cut == std::string::npos ? 39 : cut);
+}
+
 // The row marker and the replay marks: ">" before the selected row, "R" after each row that
 // has a replay; below the table the replay keys, or the message of a replay that failed.
 static void draw_replay_marks(int selected)
@@ -200,8 +215,11 @@ static void draw_replay_marks(int selected)
         if (row_has_replay(r))
             text_3d("R", TIME_X + 70, row_y[r], COLOR_ROW);
     }
+    // The line sits on the picture's frame: a dark band keeps it readable.
+    gr_setcolor(0);
+    gr_fillrect(8, 189, 311, 199);
     if (!replay_message.empty())
-        center_3d(replay_message.substr(0, 38).c_str(), 160, 191, COLOR_ENTERED);
+        center_3d(screen_line(replay_message).c_str(), 160, 191, COLOR_MESSAGE);
     else
         center_3d("V: WATCH ROW  L: WATCH LAST RACE", 160, 191, COLOR_ROW);
 }
@@ -268,12 +286,14 @@ void show_highscore(signed char update, int typ, uint32_t total_time, uint32_t b
     load_race_palette();
     set_border_color(31);
     show_picture(picture);
+    // A replay that could not be saved is said once, below the table.
+    replay_message = replay_save_error.empty() ? "" : "The race's replay could not be saved";
+    replay_save_error.clear();
     bool entered[HIGHSCORE_ROWS] = {};
     if (update == 1) {
         enter_results(typ, total_time, best_lap, entered);
         show_picture(picture);
     }
-    replay_message.clear();
     draw_screen(picture, entered, 1);
     table_keys(picture, entered);
     std::free(picture);

@@ -529,12 +529,15 @@ void replay_record_finish()
     replay_recording = false;
 }
 
+std::string replay_save_error;
+
 bool save_last_replay()
 {
     std::string msg;
     if (write_replay_file(replay_path(LAST_RACE_FILE).c_str(), the_record, &msg))
         return true;
     std::fprintf(stderr, "%s\n", msg.c_str());
+    replay_save_error = msg;
     return false;
 }
 

@@ -83,8 +83,10 @@ extern REPLAY the_record;
 extern bool replay_recording;
 void replay_record_begin(const char* track, int car, int laps);
 void replay_record_finish();
-// Saves the_record as the last race; false (message on standard error) on failure.
+// Saves the_record as the last race; false (message on standard error and in
+// replay_save_error, for the table screen to show) on failure.
 bool save_last_replay();
+extern std::string replay_save_error; // owner replay; the table screen clears it
 
 // Playback, owner replay: while replay_playing the race reads these instead of its inputs.
 extern bool replay_playing;

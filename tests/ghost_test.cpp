@@ -2,12 +2,16 @@
 // faster one), which pose a frame shows, and the see-through pattern.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <vector>
 
 #include "game/car.h"
 #include "game/ghost.h"
 #include "game/racestate.h"
 #include "game/timing.h"
+#include "run_program.h"
 
 namespace {
 
@@ -78,6 +82,48 @@ TEST_F(Ghost, OtherCarOrTrackHasItsOwnGhostAndTheCountdownRecordsNothing)
     ghost_race_begin(7, 0);
     drive(1, 0, 0);
     EXPECT_NE(ghost_pose(), nullptr);
+}
+
+TEST_F(Ghost, GameKeepsTheBestLapInAFileThatALaterRunReads)
+{
+    const std::string dir = make_temp_dir("ghost");
+    std::filesystem::create_directories(dir + "/data");
+    char* cwd = ::getcwd(nullptr, 0);
+    ASSERT_EQ(::chdir(dir.c_str()), 0);
+    ghost_files = true;
+    ghost_race_begin(99, 2);
+    drive(4, 10, 0);
+    drive(1, 0, 1700);
+    EXPECT_TRUE(std::filesystem::exists(ghost_path(99, 2)));
+    ghost_laps.clear(); // as in a new run of the program
+    ghost_race_begin(99, 2);
+    drive(1, 0, 0);
+    ASSERT_NE(ghost_pose(), nullptr);
+    EXPECT_EQ(ghost_pose()->x, 10.0f);
+    ghost_files = false;
+    ASSERT_EQ(::chdir(cwd), 0);
+    std::free(cwd);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(GhostFile, RoundTripAndEveryDamageRefused)
+{
+    GHOST_LAP g{0xABCDEF0123456789ull, 2, 1234, {{1, 2, 3, 4, 5}, {6, 7, 8, 9, 10}}};
+    const std::vector<uint8_t> good = encode_ghost(g);
+    GHOST_LAP back;
+    ASSERT_TRUE(decode_ghost(good.data(), good.size(), &back));
+    EXPECT_EQ(back.track_hash, g.track_hash);
+    EXPECT_EQ(back.car, 2);
+    EXPECT_EQ(back.time, 1234u);
+    ASSERT_EQ(back.poses.size(), 2u);
+    EXPECT_EQ(back.poses[1].roll, 10.0f);
+    std::vector<uint8_t> flipped = good, longer = good;
+    flipped[40] ^= 4;
+    longer.push_back(0);
+    const std::vector<uint8_t> cases[] = {{}, {good.begin(), good.begin() + 20}, {good.begin(), good.end() - 1},
+                                          flipped, longer};
+    for (const auto& c : cases)
+        EXPECT_FALSE(decode_ghost(c.data(), c.size(), &back)) << c.size();
 }
 
 TEST(GhostBlend, EveryOtherPixelOfTheBoxComesFromUnder)

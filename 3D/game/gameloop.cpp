@@ -2,6 +2,7 @@
 #include "game/gameloop.h"
 
 #include "game/gameload.h"
+#include "game/ghost.h"
 #include "game/highscore.h"
 #include "game/race.h"
 #include "game/racestate.h"
@@ -20,6 +21,7 @@ void play_game(const char* track)
     load_race_graphics();
     // The highscore table plays replays on this track, also before the first race.
     race_track_file = track;
+    ghost_files = true;
     int result = 0;
     signed char s_tit = 1;
     while (result != TITLE_QUIT) {

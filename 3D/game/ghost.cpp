@@ -2,7 +2,10 @@
 #include "game/ghost.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "3d_clip.h"
 #include "3d_draw.h"
@@ -13,16 +16,100 @@
 #include "game/car.h"
 #include "game/race.h"
 #include "game/racestate.h"
+#include "game/replay.h"
 #include "game/timing.h"
 
 std::vector<GHOST_LAP> ghost_laps;
 bool ghost_on = true;
+bool ghost_files = false;
 
 static GHOST_LAP* shown = nullptr;      // the ghost of this race's track and car, or null
 static uint64_t race_track = 0;
 static int race_car = 0;
 static std::vector<GHOST_POSE> lap_poses; // the lap under way
 static float wheel_roll = 0;
+
+static constexpr char GHOST_MAGIC[4] = {'Z', 'V', 'G', 'H'};
+static constexpr size_t GHOST_HEAD = 32, POSE_BYTES = 20;
+
+std::string ghost_path(uint64_t track_hash, int car)
+{
+    char name[40];
+    std::snprintf(name, sizeof name, "gh%016llx_%d.gst", static_cast<unsigned long long>(track_hash), car);
+    return replay_path(name);
+}
+
+static void put32(std::vector<uint8_t>* out, uint32_t v)
+{
+    for (int i = 0; i < 4; i++)
+        out->push_back(uint8_t(v >> (8 * i)));
+}
+
+static uint32_t get32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+std::vector<uint8_t> encode_ghost(const GHOST_LAP& g)
+{
+    std::vector<uint8_t> out(GHOST_MAGIC, GHOST_MAGIC + 4);
+    put32(&out, 1);
+    put32(&out, uint32_t(g.track_hash));
+    put32(&out, uint32_t(g.track_hash >> 32));
+    put32(&out, uint32_t(g.car));
+    put32(&out, g.time);
+    put32(&out, uint32_t(g.poses.size()));
+    put32(&out, 0);
+    for (const GHOST_POSE& p : g.poses)
+        for (float f : {p.x, p.y, p.heading, p.steer, p.roll}) {
+            uint32_t v;
+            std::memcpy(&v, &f, 4);
+            put32(&out, v);
+        }
+    put32(&out, crc32_of(out.data(), out.size()));
+    return out;
+}
+
+bool decode_ghost(const uint8_t* data, size_t n, GHOST_LAP* g)
+{
+    if (n < GHOST_HEAD + 4 || std::memcmp(data, GHOST_MAGIC, 4) != 0 || get32(data + 4) != 1)
+        return false;
+    const uint32_t count = get32(data + 24);
+    if (count > REPLAY_MAX_STEPS || n != GHOST_HEAD + POSE_BYTES * count + 4 ||
+        get32(data + n - 4) != crc32_of(data, n - 4) || get32(data + 16) > 2)
+        return false;
+    g->track_hash = uint64_t(get32(data + 8)) | uint64_t(get32(data + 12)) << 32;
+    g->car = int(get32(data + 16));
+    g->time = get32(data + 20);
+    g->poses.resize(count);
+    for (uint32_t i = 0; i < count; i++) {
+        float f[5];
+        for (int k = 0; k < 5; k++) {
+            const uint32_t v = get32(data + GHOST_HEAD + POSE_BYTES * i + 4 * k);
+            std::memcpy(&f[k], &v, 4);
+            if (!std::isfinite(f[k]))
+                return false;
+        }
+        g->poses[i] = GHOST_POSE{f[0], f[1], f[2], f[3], f[4]};
+    }
+    return true;
+}
+
+// The ghost file of the track and car, when there is a sound one.
+static bool load_ghost(uint64_t track_hash, int car, GHOST_LAP* g)
+{
+    FILE* f = std::fopen(ghost_path(track_hash, car).c_str(), "rb");
+    if (!f)
+        return false;
+    std::vector<uint8_t> data;
+    uint8_t buf[8192];
+    size_t got;
+    const size_t limit = GHOST_HEAD + POSE_BYTES * REPLAY_MAX_STEPS + 4;
+    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0 && data.size() <= limit)
+        data.insert(data.end(), buf, buf + got);
+    std::fclose(f);
+    return decode_ghost(data.data(), data.size(), g) && g->track_hash == track_hash && g->car == car;
+}
 
 void ghost_race_begin(uint64_t track_hash, int car)
 {
@@ -32,6 +119,12 @@ void ghost_race_begin(uint64_t track_hash, int car)
     for (GHOST_LAP& g : ghost_laps)
         if (g.track_hash == track_hash && g.car == car)
             shown = &g;
+    // A replay makes its ghost from its own laps only, neither reading nor writing files.
+    GHOST_LAP from_file;
+    if (!shown && ghost_files && !replay_playing && load_ghost(track_hash, car, &from_file)) {
+        ghost_laps.push_back(std::move(from_file));
+        shown = &ghost_laps.back();
+    }
     lap_poses.clear();
     wheel_roll = 0;
 }
@@ -53,6 +146,10 @@ static void keep_lap(uint32_t time)
     }
     shown->time = time;
     shown->poses = lap_poses;
+    std::string msg;
+    // A ghost that cannot be kept on disk still shows in this run.
+    if (ghost_files && !replay_playing && !write_file_atomically(ghost_path(race_track, race_car).c_str(), encode_ghost(*shown), &msg))
+        std::fprintf(stderr, "%s\n", msg.c_str());
 }
 
 void ghost_step(bool lap_done, uint32_t lap_time)

@@ -6,7 +6,9 @@
 // collides with nothing and touches no state of the race. G toggles it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "scene.h"
@@ -28,6 +30,16 @@ struct GHOST_LAP {
 // Ghosts of this run, owner ghost: one per track file and car.
 extern std::vector<GHOST_LAP> ghost_laps;
 extern bool ghost_on; // key G; on at program start
+// Set by the game: ghosts are also kept in files of the replay folder, so that a best lap
+// outlives the run (test drives without the game keep them in memory only).
+extern bool ghost_files; // owner ghost
+
+// The ghost file of a track file's hash and a car, and its bytes: "ZVGH", version u16, 0 u16,
+// track hash u64, car u8, 3 zero bytes, lap time u32, poses u32, the poses (five floats
+// each), CRC-32 of all before it. decode_ghost refuses anything else.
+std::string ghost_path(uint64_t track_hash, int car);
+std::vector<uint8_t> encode_ghost(const GHOST_LAP& g);
+bool decode_ghost(const uint8_t* data, size_t n, GHOST_LAP* g);
 
 // Race start: which ghost this race shows (by the track file's hash and the car) and a fresh
 // lap record.

@@ -454,13 +454,12 @@ bool read_replay_file(const char* path, REPLAY* r, std::string* msg)
     return decode_replay(data.data(), data.size(), r, msg);
 }
 
-bool write_replay_file(const char* path, const REPLAY& r, std::string* msg)
+bool write_file_atomically(const char* path, const std::vector<uint8_t>& bytes, std::string* msg)
 {
-    const std::vector<uint8_t> bytes = encode_replay(r);
     const std::string tmp = std::string(path) + ".tmp";
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) {
-        *msg = std::string("Cannot write the replay ") + path + ": " + std::strerror(errno);
+        *msg = std::string("Cannot write ") + path + ": " + std::strerror(errno);
         return false;
     }
     size_t done = 0;
@@ -475,12 +474,20 @@ bool write_replay_file(const char* path, const REPLAY& r, std::string* msg)
     const bool written = done == bytes.size() && ::fsync(fd) == 0;
     const int err = errno;
     if (::close(fd) != 0 || !written || ::rename(tmp.c_str(), path) != 0) {
-        *msg = std::string("Cannot write the replay ") + path + ": " +
+        *msg = std::string("Cannot write ") + path + ": " +
                std::strerror(written ? errno : (err ? err : ENOSPC));
         ::unlink(tmp.c_str());
         return false;
     }
     return true;
+}
+
+bool write_replay_file(const char* path, const REPLAY& r, std::string* msg)
+{
+    if (write_file_atomically(path, encode_replay(r), msg))
+        return true;
+    *msg = "Cannot write the replay " + msg->substr(std::strlen("Cannot write "));
+    return false;
 }
 
 std::string replay_folder()

@@ -71,6 +71,8 @@ bool read_replay_file(const char* path, REPLAY* r, std::string* msg);
 // Writes atomically: a temporary file beside path, checked writes, flushed to disk, then
 // renamed over path. On failure nothing at path changes; msg says why.
 bool write_replay_file(const char* path, const REPLAY& r, std::string* msg);
+// The same for any bytes.
+bool write_file_atomically(const char* path, const std::vector<uint8_t>& bytes, std::string* msg);
 
 // Where replays live: the folder beside the highscore table, and a file in it.
 std::string replay_folder();

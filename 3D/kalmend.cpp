@@ -224,12 +224,12 @@ static void run_editor()
     std::printf("The Kalmend editor is not part of this build yet.\n");
 }
 
-// The file after "-replay" among the options, or null.
+// The file after "-replay" among the options ("" when it is the last argument), or null.
 static const char* replay_option(int argc, char** argv)
 {
-    for (int i = 2; i + 1 < argc; i++)
+    for (int i = 2; i < argc; i++)
         if (std::strcmp(argv[i], "-replay") == 0)
-            return argv[i + 1];
+            return i + 1 < argc ? argv[i + 1] : "";
     return nullptr;
 }
 
@@ -239,8 +239,8 @@ static void run_game(int argc, char** argv)
     car_num = 0;
     read_options(argc, argv);
     if (const char* replay = replay_option(argc, argv)) {
-        std::string msg;
-        if (!play_replay(argv[1], replay, &msg)) {
+        std::string msg = "-replay needs the replay file after it";
+        if (!replay[0] || !play_replay(argv[1], replay, &msg)) {
             set_video_mode(MODE_DEFAULT);
             std::fprintf(stderr, "%s\n", msg.c_str());
         }

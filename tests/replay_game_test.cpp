@@ -35,7 +35,7 @@ int differing(const std::string& a, const std::string& b)
 
 void keep(const std::string& from, const char* as)
 {
-    const fs::path dir = fs::path(ZV_SOURCE_DIR) / "tests" / "screenshots" / "replay";
+    const fs::path dir = fs::path(ZV_BINARY_DIR) / "screenshots" / "replay";
     fs::create_directories(dir);
     if (fs::exists(from))
         fs::copy_file(from, dir / as, fs::copy_options::overwrite_existing);

@@ -5,7 +5,10 @@
 // every drawn 3D view (the same build of the same race always gives the same one, so a
 // change of the renderer that must not change the pictures can be checked with it).
 //
-// Usage: bench_race GAME_DIR [FRAMES [CAR [TRACK]]]   (defaults: 3000 frames, car 0, circuit.asc)
+// Usage: bench_race GAME_DIR [FRAMES [CAR [TRACK [ghost|noghost]]]]
+// (defaults: 3000 frames, car 0, circuit.asc, no ghost). With ghost or noghost a first race,
+// not measured, drives the best lap; the measured race then shows it as a ghost, or with
+// noghost has it hidden (as after G), so that the two runs differ only by the ghost.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -14,9 +17,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "game/gameload.h"
+#include "game/ghost.h"
 #include "game/race.h"
 #include "game/racestate.h"
 #include "frame.h"
@@ -41,6 +46,8 @@ int main(int argc, char** argv)
     const int frames = argc > 2 ? std::atoi(argv[2]) : 3000;
     const int car = argc > 3 ? std::atoi(argv[3]) : 0;
     char* track = const_cast<char*>(argc > 4 ? argv[4] : "circuit.asc");
+    const char* ghost = argc > 5 ? argv[5] : "";
+    const bool warm_up = std::strcmp(ghost, "ghost") == 0 || std::strcmp(ghost, "noghost") == 0;
     setenv("ZORVEX_VIDEO", "null", 0);
     setenv("ZORVEX_AUDIO", "null", 0);
     setenv("ZORVEX_AUTOPILOT", "1", 0);
@@ -57,6 +64,14 @@ int main(int argc, char** argv)
     load_race_graphics();
     car_num = car;
     laps_per_race = 3;
+    if (warm_up) {
+        load_race_scene(track);
+        race_begin();
+        while (race_frame()) {
+        }
+        race_end();
+        ghost_on = std::strcmp(ghost, "ghost") == 0;
+    }
     load_race_scene(track);
     race_begin();
     std::vector<double> ms;
@@ -88,7 +103,8 @@ int main(int argc, char** argv)
     struct rusage ru;
     getrusage(RUSAGE_SELF, &ru);
     const double per = 1e6 * double(count);
-    std::printf("\nrace benchmark: car %d, %zu frames, %d laps completed\n", car, count, laps);
+    std::printf("\nrace benchmark: car %d, %zu frames, %d laps completed, ghost %s\n", car, count, laps,
+                !warm_up ? "none" : ghost_on ? "shown" : "hidden");
     std::printf("frames per second: %.1f\n", double(count) * 1000.0 / total);
     std::printf("ms per frame: median %.3f, 99th percentile %.3f\n", ms[count / 2],
                 ms[std::min(count - 1, count * 99 / 100)]);

@@ -7,3 +7,6 @@
 // One race of track with car (0..2) and laps (3 or 5). Returns the game_mode the race left;
 // the text mode is set again and the lap times, race time and best lap are printed.
 int race_once(const char* track, int car, int laps);
+
+// The lap times, race time and best lap of the race just run, on standard output.
+void print_race_result();

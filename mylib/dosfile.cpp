@@ -87,3 +87,18 @@ char* dos_fgets(char* buf, int size, FILE* f)
     }
     return buf;
 }
+
+bool dos_getline(std::string* line, FILE* f)
+{
+    line->clear();
+    int c;
+    while ((c = std::getc(f)) != EOF) {
+        line->push_back(char(c));
+        if (c == '\n')
+            break;
+    }
+    const size_t n = line->size();
+    if (n >= 2 && (*line)[n - 2] == '\r' && (*line)[n - 1] == '\n')
+        line->erase(n - 2, 1);
+    return n > 0;
+}

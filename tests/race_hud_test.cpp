@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "frame.h"
 #include "game/camera.h"
@@ -17,6 +19,8 @@
 #include "game/racestate.h"
 #include "game/skid.h"
 #include "game/timing.h"
+#include "mylib/errors.h"
+#include "run_program.h"
 #include "scene.h"
 
 namespace {
@@ -245,6 +249,76 @@ TEST_F(SkidTest, TheRingReusesTheOldestMark)
     EXPECT_EQ(actual_wheel_track, 1);
     EXPECT_EQ(object_list.objects[first_wheel_track + 255].num_faces, 1u);
     EXPECT_EQ(object_list.objects[first_wheel_track].num_faces, 1u);
+}
+
+// A triangle mesh named name with points points (all on the plane z = 0) and one face.
+std::string tri_mesh(const char* name, int points)
+{
+    std::string s = std::string("Named object: \"") + name + "\"\nTri-mesh, Vertices: " +
+                    std::to_string(points) + " Faces: 1\nVertex list:\n";
+    for (int i = 0; i < points; i++)
+        s += "Vertex " + std::to_string(i) + ": X:" + std::to_string(i) + " Y:" +
+             std::to_string(i * i) + " Z:0\n";
+    return s + "Face list:\nFace 0: A:0 B:1 C:2\n";
+}
+
+// Loads a race scene from tiny files in a folder of its own, track.asc holding marks.
+class SkidRingLoad : public ::testing::Test {
+protected:
+    std::string dir, old_cwd;
+    void SetUp() override
+    {
+        dir = make_temp_dir("skidring");
+        old_cwd = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
+        write_file(dir + "/circuit.asc", tri_mesh("Road", 3));
+        write_file(dir + "/" + car_file(0), tri_mesh("car", 3));
+        write_file(dir + "/chopper1.asc", tri_mesh("chopper", 3));
+        material_list = static_cast<MATERIAL*>(std::calloc(1, sizeof(MATERIAL)));
+        material_count = 1;
+        car_num = 0;
+    }
+    void TearDown() override
+    {
+        free_object_mem();
+        std::free(material_list);
+        material_list = nullptr;
+        material_count = 0;
+        std::filesystem::current_path(old_cwd);
+        std::filesystem::remove_all(dir);
+    }
+};
+
+TEST_F(SkidRingLoad, TheRingIs256CopiesOfTheFirstObjectWhateverFollowsIt)
+{
+    write_file(dir + "/track.asc", tri_mesh("mark", 4) + tri_mesh("extra", 3) + tri_mesh("more", 5));
+    load_race_scene("circuit.asc");
+    ASSERT_EQ(first_wheel_track, 3);
+    ASSERT_EQ(object_list.num_objects, uint32_t(3 + SKID_MARKS));
+    for (int t = 0; t < SKID_MARKS; t++) {
+        char name[20];
+        std::snprintf(name, sizeof name, "_TRACK%03d", t);
+        EXPECT_STREQ(object_list.names[first_wheel_track + t].name, name);
+    }
+    // Marks laid all round the ring land in copies of the mark, never in a 3-point object.
+    init_car();
+    init_skid_marks();
+    drift_num = 1;
+    for (int i = 0; i < SKID_MARKS; i++)
+        lay_skid_marks();
+    for (int t = 0; t < SKID_MARKS; t++)
+        EXPECT_EQ(object_list.objects[first_wheel_track + t].num_points, 4u);
+}
+
+TEST_F(SkidRingLoad, AMarkWithFewerThanFourPointsIsRefused)
+{
+    write_file(dir + "/track.asc", tri_mesh("mark", 3));
+    EXPECT_EXIT(
+        {
+            std::atexit([] { std::fprintf(stderr, "message: %s\n", user_string); });
+            load_race_scene("circuit.asc");
+        },
+        testing::ExitedWithCode(255), "skid-mark object of track.asc needs 4 points and a face");
 }
 
 // Overlays placed relative to the bottom of the view follow it in the half-height view.

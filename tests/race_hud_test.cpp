@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "frame.h"
 #include "game/camera.h"
@@ -19,7 +20,9 @@
 #include "game/racestate.h"
 #include "game/skid.h"
 #include "game/timing.h"
+#include "game/track.h"
 #include "mylib/errors.h"
+#include "effect_recorder.h"
 #include "run_program.h"
 #include "scene.h"
 
@@ -120,6 +123,42 @@ TEST_F(TimingTest, FiveLapRaceFillsEveryLapSlot)
     }
     EXPECT_EQ(num_lap, 5);
     EXPECT_EQ(laps_to_drive, 0);
+}
+
+// Every race sound at the pitch its sample was recorded for: lights, green light, lap,
+// finish, crash and skid.
+TEST_F(TimingTest, EverySoundEventPlaysAtItsPitch)
+{
+    struct Case {
+        const char* what;
+        void (*event)();
+        std::vector<STARTED_EFFECT> sounds;
+    } cases[] = {
+        {"second light", [] { own_vb_count = 70; countdown_frame(); }, {played(1, 1, 3.0)}},
+        {"third light", [] { own_vb_count = 140; countdown_frame(); }, {played(1, 2, 3.0)}},
+        {"green light", [] { own_vb_count = 210; countdown_frame(); },
+         {played(2, 6, 2.0), played(1, 3, 3.0)}},
+        {"lap", [] { lap_end(); }, {played(1, 5, 3.0)}},
+        {"finish", [] { laps_to_drive = 1; lap_end(); }, {played(1, 4, 2.4375)}},
+        {"crash", [] { init_car(); speed = 2.0f; bang_count = 0; coll_front = 1; answer_collision(); },
+         {played(3, 7, 3.0)}},
+        {"skid", [] {
+             set_car_constants(1);
+             init_car();
+             speed = 4.9f;
+             align_motion_to_speed();
+             direction = 0.03f;
+             DRIVE_KEYS k = {};
+             k.alt = k.right = true;
+             drive_car(k, true);
+         },
+         {played(4, 8, 3.0)}},
+    };
+    for (const Case& c : cases) {
+        EffectRecorder rec;
+        c.event();
+        EXPECT_EQ(rec.log(), c.sounds) << c.what;
+    }
 }
 
 TEST(Volumes, HeldKeysStepAndClamp)

@@ -1,5 +1,6 @@
 // race: show_game: set-up, frame loop, rendering passes and tear-down (see race.h).
 #include "game/race.h"
+#include "game/sounds.h"
 
 #include <chrono>
 #include <cmath>
@@ -107,7 +108,7 @@ void race_begin()
     KB_SetCountry(1);
     SP_SetMusicVolume(0);
     SP_Start();
-    SP_StartEffect(2, 6, 0, 65536, 131072, 32768);
+    play_sound(SOUND_ENGINE);
     load_race_palette();
     // The fillers draw into the frame buffers and shading table of this run; binding them
     // again here costs nothing and keeps the race independent of who bound them first.

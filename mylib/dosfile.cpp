@@ -5,6 +5,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 
 static bool exists(const std::string& p)
@@ -66,7 +67,16 @@ std::string dos_path(const char* path)
 
 FILE* dos_fopen(const char* path, const char* mode)
 {
-    return std::fopen(dos_path(path).c_str(), mode);
+    FILE* f = std::fopen(dos_path(path).c_str(), mode);
+    // Linux opens a folder for reading; every reader here wants a file and would see an
+    // empty one.
+    struct stat st;
+    if (f && ::fstat(::fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return f;
 }
 
 char* dos_fgets(char* buf, int size, FILE* f)

@@ -12,7 +12,7 @@
 // written, so a file about to be created gets the name the program gave it.
 std::string dos_path(const char* path);
 
-// fopen through dos_path.
+// fopen through dos_path. A folder is not opened (null, errno EISDIR).
 FILE* dos_fopen(const char* path, const char* mode);
 
 // Reads a text line as DOS text mode did: at most size - 1 bytes, a carriage return directly

@@ -198,6 +198,15 @@ TEST_F(Program, ClosingTheWindowEndsThroughTheExitScreen)
     EXPECT_EQ(r.out.find("Initializing buffers"), std::string::npos);
 }
 
+TEST_F(Program, AFolderAsTheTrackIsNotFound)
+{
+    write_file(dir + "/keys.txt", "10 press Space\n20 press 3\n30 press Return\n");
+    RUN_RESULT r = run_program(ZV_PROGRAM, {"."}, ZV_GAME_DIR,
+                               {"ZORVEX_VIDEO=null", "ZORVEX_AUDIO=null", "ZORVEX_SCRIPT=" + dir + "/keys.txt"});
+    EXPECT_EQ(r.code, 255);
+    EXPECT_NE(r.out.find(": File <.> not found!\n"), std::string::npos) << r.out;
+}
+
 TEST_F(Program, NoQuestionWithNosyncInTheGame)
 {
     RUN_RESULT r = run({"track.asc", "-nosync"}, {"ZORVEX_PROCESSOR=4"});

@@ -95,13 +95,14 @@ void race_begin()
     camera_blink = 0;
     exit_flag = 0;
     find_race_objects();
-    prepare_tv_monitor(race_objects.tv_monitor);
     init_track(race_objects.road);
     init_car();
     set_video_mode(MODE_320);
     // The mode switch shows lines at their normal height; a race that follows one left in
     // the half-height view keeps showing that view at full height.
     set_half_height_view(low_res == 1);
+    // The monitor shows as many rows as the view has.
+    prepare_tv_monitor(race_objects.tv_monitor);
     start_sound();
     VB_Init(70, 1);
     KB_Init();
@@ -262,6 +263,7 @@ bool race_frame()
 
 int race_end()
 {
+    leave_half_height_view();
     if (!no_sound)
         SP_Unload();
     KB_Deinit();

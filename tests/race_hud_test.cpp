@@ -425,4 +425,30 @@ TEST(Overlays, FinalLapSignAndLapCounter)
     spr_final_lap = spr_font = SPRITE{0, 0, nullptr};
 }
 
+// The wrong-way sign shows once the car has gone the wrong way for more than one element.
+TEST(Overlays, WrongWaySignNeedsTwoElementsTheWrongWay)
+{
+    alloc_frame_buffers();
+    set_half_height_view(false);
+    static uint8_t sign_px[4] = {6, 6, 6, 6};
+    spr_turn_around = SPRITE{2, 2, sign_px};
+    camera_mode = 1;
+    show_radar = 0;
+    laps_to_drive = 0;
+    own_vb_count = 0;
+    struct { int turn_around, turn_count; bool shown; } cases[] = {
+        {1, 0, false}, {1, 1, false}, {1, 2, true}, {1, 7, true}, {0, 5, false},
+    };
+    for (auto& c : cases) {
+        turn_around = c.turn_around;
+        turn_count = c.turn_count;
+        std::memset(scr_buffer, 0, 320 * 150);
+        draw_overlays();
+        EXPECT_EQ(scr_buffer[20 * 320 + 159] == 6, c.shown) << c.turn_around << " " << c.turn_count;
+    }
+    turn_around = turn_count = 0;
+    show_radar = 1;
+    spr_turn_around = SPRITE{0, 0, nullptr};
+}
+
 } // namespace

@@ -74,6 +74,12 @@ const char* skip_blanks(const char* s)
     return s;
 }
 
+// ASCII letters in lower case; the keywords are plain ASCII.
+char fold(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+}
+
 // Matches lit at s; a blank in lit matches any run of white space, also none. Returns the
 // position after the match, or null.
 const char* scan_lit(const char* s, const char* lit)
@@ -83,7 +89,7 @@ const char* scan_lit(const char* s, const char* lit)
     for (; *lit; lit++) {
         if (*lit == ' ')
             s = skip_blanks(s);
-        else if (std::tolower(uint8_t(*s)) == std::tolower(uint8_t(*lit)))
+        else if (fold(*s) == fold(*lit))
             s++;
         else
             return nullptr;
@@ -153,7 +159,8 @@ void scan_token(const char* s, char* out, size_t size)
 
 bool contains(const ASC_READER* r, const char* text)
 {
-    return ::strcasestr(r->line.c_str(), text) != nullptr;
+    // The exact spelling first: it is what the program and most tools write.
+    return std::strstr(r->line.c_str(), text) || ::strcasestr(r->line.c_str(), text);
 }
 
 // Whether the current line begins (after white space) with word, in any case, followed by

@@ -100,15 +100,19 @@ char* dos_fgets(char* buf, int size, FILE* f)
 
 bool dos_getline(std::string* line, FILE* f)
 {
-    line->clear();
-    int c;
-    while ((c = std::getc(f)) != EOF) {
-        line->push_back(char(c));
-        if (c == '\n')
-            break;
+    // getline's buffer grows to the longest line read and is kept for the next call.
+    static char* buf = nullptr;
+    static size_t cap = 0;
+    const ssize_t n = ::getline(&buf, &cap, f);
+    if (n <= 0) {
+        line->clear();
+        return false;
     }
-    const size_t n = line->size();
-    if (n >= 2 && (*line)[n - 2] == '\r' && (*line)[n - 1] == '\n')
-        line->erase(n - 2, 1);
-    return n > 0;
+    size_t len = size_t(n);
+    if (len >= 2 && buf[len - 2] == '\r' && buf[len - 1] == '\n') {
+        buf[len - 2] = '\n';
+        len--;
+    }
+    line->assign(buf, len);
+    return true;
 }

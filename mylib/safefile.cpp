@@ -46,11 +46,30 @@ bool fail(SAFE_FILE* f, int err)
     return false;
 }
 
+// Writes the buffered bytes to the temporary file.
+void flush(SAFE_FILE* f)
+{
+    const char* p = f->buffer.data();
+    size_t n = f->buffer.size();
+    while (n > 0 && !f->error && f->fd >= 0) {
+        const ssize_t w = safe_low_write(f->fd, p, n);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0) {
+            fail(f, w == 0 ? ENOSPC : errno);
+            break;
+        }
+        p += w;
+        n -= size_t(w);
+    }
+    f->buffer.clear();
+}
+
 } // namespace
 
 bool safe_open(SAFE_FILE* f, const char* path)
 {
-    *f = SAFE_FILE{-1, resolve_links(path ? path : ""), "", 0};
+    *f = SAFE_FILE{-1, resolve_links(path ? path : ""), "", 0, {}};
     struct stat st;
     const bool exists = ::stat(f->target.c_str(), &st) == 0;
     // Root may write anything, so the mode bits decide too: a file nobody may write is
@@ -74,18 +93,11 @@ bool safe_open(SAFE_FILE* f, const char* path)
 
 void safe_write(SAFE_FILE* f, const void* data, size_t n)
 {
-    const char* p = static_cast<const char*>(data);
-    while (n > 0 && !f->error && f->fd >= 0) {
-        const ssize_t w = safe_low_write(f->fd, p, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0) {
-            fail(f, w == 0 ? ENOSPC : errno);
-            return;
-        }
-        p += w;
-        n -= size_t(w);
-    }
+    if (f->error || f->fd < 0)
+        return;
+    f->buffer.append(static_cast<const char*>(data), n);
+    if (f->buffer.size() >= SAFE_BUFFER)
+        flush(f);
 }
 
 void safe_printf(SAFE_FILE* f, const char* format, ...)
@@ -113,7 +125,8 @@ void safe_printf(SAFE_FILE* f, const char* format, ...)
 bool safe_commit(SAFE_FILE* f)
 {
     if (f->fd >= 0) {
-        if (::fsync(f->fd) != 0)
+        flush(f);
+        if (!f->error && ::fsync(f->fd) != 0)
             fail(f, errno);
         if (::close(f->fd) != 0)
             fail(f, errno);

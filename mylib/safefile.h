@@ -15,15 +15,19 @@ struct SAFE_FILE {
     std::string target; // the file that is replaced (symbolic links followed)
     std::string temp;   // the temporary file beside it
     int error;          // errno of the first failure, 0 while everything succeeded
+    std::string buffer; // written out in pieces of SAFE_BUFFER bytes and by safe_commit
 };
+
+// Bytes gathered before they go to the file: one system call per piece, not per line.
+constexpr size_t SAFE_BUFFER = 65536;
 
 // Starts replacing path (a Linux path). False, with errno and f->error set, when the target
 // is read-only (EACCES, also for root) or the temporary file cannot be made; nothing is
 // left behind then.
 bool safe_open(SAFE_FILE* f, const char* path);
 
-// Appends n bytes. After the first failure every further write is dropped; safe_commit then
-// reports it.
+// Appends n bytes (buffered). After the first failure every further write is dropped;
+// safe_commit then reports it.
 void safe_write(SAFE_FILE* f, const void* data, size_t n);
 __attribute__((format(printf, 2, 3))) void safe_printf(SAFE_FILE* f, const char* format, ...);
 

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <csetjmp>
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -73,9 +75,13 @@ SAVED saved_scene()
             }
         }
     }
+    // Cameras are saved as whole numbers of the file's axes, which hold the negated values;
+    // beyond the range of int they are limited.
     for (int k = 0; k < camera_count; k++)
-        for (int c = 0; c < 3; c++)
-            keep(&s, c < 2 ? std::trunc(cameras[k].p[c]) : 0.0, 0.0);
+        for (int c = 0; c < 3; c++) {
+            const double saved = std::clamp(std::trunc(-double(cameras[k].p[c])), double(INT_MIN), double(INT_MAX));
+            keep(&s, c < 2 ? double(-float(saved)) : 0.0, 0.0);
+        }
     return s;
 }
 

@@ -4,12 +4,12 @@
 // match in any case, as other tools write them in other capitalisation.
 #include "3d_io.h"
 
+#include <strings.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
-#include <cstdarg>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

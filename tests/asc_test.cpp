@@ -534,6 +534,25 @@ TEST_F(Asc, FailedSaveKeepsTheOldFile)
         EXPECT_THAT(e.path().filename().string(), testing::Not(HasSubstr(".asc.")));
 }
 
+TEST_F(Asc, SavingGoesThroughALinkAndNeverOverAReadOnlyFile)
+{
+    read_asc((FIXTURES + "/free_scene.asc").c_str());
+    std::filesystem::create_directory(dir + "/scenes");
+    write_file(dir + "/scenes/real.asc", "old\n");
+    std::filesystem::create_symlink("scenes/real.asc", dir + "/link.asc");
+    write_asc("link.asc");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "/link.asc"));
+    EXPECT_THAT(read_text_file(dir + "/scenes/real.asc"), HasSubstr("Named object: "));
+    // Read-only, even for root: refused with the writer's message, the file untouched.
+    write_file(dir + "/ro.asc", "keep\n");
+    std::filesystem::permissions(dir + "/ro.asc", std::filesystem::perms::owner_read |
+                                                      std::filesystem::perms::group_read);
+    testing::internal::CaptureStderr();
+    write_asc("ro.asc");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to write file <ro.asc>\n");
+    EXPECT_EQ(read_text_file(dir + "/ro.asc"), "keep\n");
+}
+
 struct InfoCase {
     const char* file;
     int code;

@@ -143,7 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     before = after = SAVED{};
     ::unlink(output_path.c_str());
     static volatile int accepted, finished; // the input was read; the round trip ran through
-    accepted = finished = 0;
+    accepted = 0;
+    finished = 0;
     if (setjmp(back) == 0) {
         in_run = true;
         read_asc(input_path.c_str());

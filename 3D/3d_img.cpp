@@ -10,12 +10,13 @@
 #include "mylib/errors.h"
 #include "mylib/vgaio.h"
 
-// The scene palette. Apart from black at 0 and the white tail it is made of ramps that run
+// The scene palette. Apart from the dark blue at 0 and the white tail it is made of ramps that run
 // from light to dark, so that a colour index plus a lighting offset stays within its hue:
 // 16 entries per hue from 32 on, the greys and the blue-grey ramp longer.
 const uint8_t pal[768] = {
-    // 0: black (erase colour)
-     0,  0,  0,
+    // 0: dark blue, the erase colour: what no picture covers shows in it. Pictures and the
+    // shading table never choose it.
+     0,  0, 33,
     // 1-31: grey ramp, white to almost black
     63, 63, 63, 61, 61, 61, 59, 59, 59, 57, 57, 57,
     55, 55, 55, 53, 53, 53, 51, 51, 51, 49, 49, 49,

@@ -1,31 +1,31 @@
-// 3d_io: the ASC scene reader and writer. Lines come in through a 500-byte buffer and are
+// 3d_io: the ASC scene reader and writer. Lines are read whole, whatever their length, and
 // matched the way formatted scanning matches them: literal text from the start of the line,
-// a blank matching any run of white space, numbers after optional white space.
+// a blank matching any run of white space, numbers after optional white space. Keywords
+// match in any case, as other tools write them in other capitalisation.
 #include "3d_io.h"
 
+#include <strings.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
-#include <cstdarg>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "3d_mat.h"
 #include "3d_scrn.h"
 #include "mylib/dosfile.h"
 #include "mylib/errors.h"
+#include "mylib/safefile.h"
 #include "scene.h"
 
 namespace {
 
-constexpr int LINE_SIZE = 500;
-// A face line of 500 bytes cannot list more corners than this.
-constexpr int MAX_CORNERS = 256;
 // Every vertex or face takes a line of well over 8 bytes, so a count above file size / 8
 // cannot be met by the rest of the file: it is refused before anything is allocated.
 constexpr long BYTES_PER_ITEM = 8;
@@ -33,10 +33,12 @@ constexpr long BYTES_PER_ITEM = 8;
 struct ASC_READER {
     FILE* f;
     const char* filename;
-    char line[LINE_SIZE]; // the current line; empty once the file has ended
+    std::string line;     // the current line; empty once the file has ended
     int line_no;          // physical lines read so far
     bool eof;             // the file has no further line
     long max_count;       // largest vertex or face count the file could hold
+    std::vector<int> idx;           // the point indices of the face being read
+    std::vector<TEXTURE_POINT> uv;  // its texture points
 };
 
 // The load in progress. A load cut short by a fatal exit leaves its file open; that only
@@ -72,6 +74,12 @@ const char* skip_blanks(const char* s)
     return s;
 }
 
+// ASCII letters in lower case; the keywords are plain ASCII.
+char fold(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+}
+
 // Matches lit at s; a blank in lit matches any run of white space, also none. Returns the
 // position after the match, or null.
 const char* scan_lit(const char* s, const char* lit)
@@ -81,7 +89,7 @@ const char* scan_lit(const char* s, const char* lit)
     for (; *lit; lit++) {
         if (*lit == ' ')
             s = skip_blanks(s);
-        else if (*s == *lit)
+        else if (fold(*s) == fold(*lit))
             s++;
         else
             return nullptr;
@@ -102,6 +110,7 @@ const char* scan_int(const char* s, int* v)
     return end;
 }
 
+// A number; one written with a decimal comma and no point ("1,5") reads as with a point.
 const char* scan_float(const char* s, float* v)
 {
     if (!s)
@@ -110,6 +119,17 @@ const char* scan_float(const char* s, float* v)
     float x = std::strtof(s, &end);
     if (end == s)
         return nullptr;
+    const char* digits = skip_blanks(s);
+    if (*end == ',' && std::isdigit(uint8_t(end[1])) &&
+        std::strspn(digits, "+-0123456789") == size_t(end - digits)) {
+        std::string text(digits, static_cast<const char*>(end));
+        const char* frac = end + 1;
+        const size_t n = std::strspn(frac, "0123456789");
+        text += '.';
+        text.append(frac, n);
+        x = std::strtof(text.c_str(), nullptr);
+        end = const_cast<char*>(frac + n);
+    }
     *v = x;
     return end;
 }
@@ -139,14 +159,37 @@ void scan_token(const char* s, char* out, size_t size)
 
 bool contains(const ASC_READER* r, const char* text)
 {
-    return std::strstr(r->line, text) != nullptr;
+    // The exact spelling first: it is what the program and most tools write.
+    return std::strstr(r->line.c_str(), text) || ::strcasestr(r->line.c_str(), text);
+}
+
+// Whether the current line begins (after white space) with word, in any case, followed by
+// white space, a digit or a colon as the form wants. Lines are recognised by their form where
+// the word could also stand inside an object name ("U:") or another word ("Surface").
+bool begins_with(const ASC_READER* r, const char* word, const char* next)
+{
+    const char* s = skip_blanks(r->line.c_str());
+    const size_t n = std::strlen(word);
+    if (::strncasecmp(s, word, n) != 0)
+        return false;
+    return !next || (s[n] && std::strchr(next, s[n]));
+}
+
+bool is_face_line(const ASC_READER* r)
+{
+    return begins_with(r, "Face", " \t0123456789+-");
+}
+
+bool is_texture_line(const ASC_READER* r)
+{
+    return begins_with(r, "U:", nullptr);
 }
 
 // ---- lines -------------------------------------------------------------------------------
 
-bool skipped(const char* line)
+bool skipped(const std::string& line)
 {
-    return std::strcmp(line, "\n") == 0 || line[0] == '#' || std::strstr(line, "Page");
+    return line == "\n" || line[0] == '#' || std::strstr(line.c_str(), "Page");
 }
 
 // Reads lines until a significant one is current. False when the file ended first; the
@@ -154,19 +197,20 @@ bool skipped(const char* line)
 bool advance(ASC_READER* r)
 {
     while (!r->eof) {
-        if (!dos_fgets(r->line, LINE_SIZE, r->f))
+        if (!dos_getline(&r->line, r->f))
             break;
         r->line_no++;
         if (std::feof(r->f))
             r->eof = true;
         if (skipped(r->line))
             continue;
-        if (char* hash = std::strchr(r->line, '#'))
-            *hash = 0;
+        const size_t hash = r->line.find('#');
+        if (hash != std::string::npos)
+            r->line.resize(hash);
         return true;
     }
     r->eof = true;
-    r->line[0] = 0;
+    r->line.clear();
     return false;
 }
 
@@ -187,13 +231,30 @@ void need_line(ASC_READER* r)
         fail_eof(r);
 }
 
+// Finds the vertex list of obj, the current line being the one to look at first. An empty
+// mesh (no points, no faces) may have no lists at all, as 3D Studio writes them: its lists
+// are looked for only up to the next object header or the end of the file, and the object
+// then stays empty with that header as the current line. False when there are no lists.
+bool seek_vertex_list(ASC_READER* r, const OBJECT* obj)
+{
+    if (obj->num_points || obj->num_faces) {
+        seek(r, "Vertex list:", false);
+        return true;
+    }
+    while (!contains(r, "Vertex list:")) {
+        if (contains(r, "Named object: ") || !advance(r))
+            return false;
+    }
+    return true;
+}
+
 // ---- objects -----------------------------------------------------------------------------
 
 // Appends a new object for a header line "...: N Faces: F" and allocates its arrays.
 OBJECT* new_object(ASC_READER* r, const char* name, bool free_mesh)
 {
     int n = -1, f = -1;
-    const char* colon = std::strchr(r->line, ':');
+    const char* colon = std::strchr(r->line.c_str(), ':');
     const char* s = scan_int(colon ? colon + 1 : nullptr, &n);
     scan_int(scan_lit(s, " Faces: "), &f);
     if (n < 0 || f < 0 || n > r->max_count || f > r->max_count)
@@ -227,7 +288,7 @@ void read_vertex_list(ASC_READER* r, OBJECT* obj)
     for (uint32_t i = 0; i < obj->num_points; i++) {
         need_line(r);
         int index = -1;
-        const char* s = scan_int(scan_lit(r->line, "Vertex "), &index);
+        const char* s = scan_int(scan_lit(r->line.c_str(), "Vertex "), &index);
         if (!s || index != int(i))
             fail_line("Vertices index failure in line %d", r->line_no);
         float* p = obj->vectors[i].p;
@@ -238,6 +299,16 @@ void read_vertex_list(ASC_READER* r, OBJECT* obj)
             fail_line("Bad number in line %d", r->line_no);
     }
     seek(r, "Face list:", true);
+}
+
+// Advances (when step is set) and then on until the current line is a face line.
+void seek_face(ASC_READER* r, bool step)
+{
+    if (step && !advance(r))
+        fail_eof(r);
+    while (!is_face_line(r))
+        if (!advance(r))
+            fail_eof(r);
 }
 
 // Point indices outside the object would make corners point past its vertices.
@@ -264,12 +335,13 @@ void set_corners(OBJECT* obj, FACE* face, const int* idx, int num, const TEXTURE
 void read_tri_mesh(ASC_READER* r, const char* name)
 {
     OBJECT* obj = new_object(r, name, false);
-    seek(r, "Vertex list:", false);
+    if (!seek_vertex_list(r, obj))
+        return;
     read_vertex_list(r, obj);
     for (uint32_t f = 0; f < obj->num_faces; f++) {
-        seek(r, "Face", true);
+        seek_face(r, true);
         int index = -1, idx[3] = {-1, -1, -1};
-        const char* s = scan_int(scan_lit(r->line, "Face "), &index);
+        const char* s = scan_int(scan_lit(r->line.c_str(), "Face "), &index);
         if (!s || index != int(f))
             fail_line("Face index failure in line %d", r->line_no);
         s = scan_int(scan_lit(s, ": A:"), &idx[0]);
@@ -305,7 +377,7 @@ intptr_t resolve_material(ASC_READER* r, const char* name)
 // further one after the next ':'.
 void read_vnum(ASC_READER* r, int* idx, int num)
 {
-    const char* c = std::strstr(r->line, "Vnum:");
+    const char* c = ::strcasestr(r->line.c_str(), "Vnum:");
     if (!c)
         FATAL_MSG("Vnum - error");
     c += 4; // the ':' of "Vnum:"
@@ -320,9 +392,9 @@ void read_vnum(ASC_READER* r, int* idx, int num)
 // Reads num texture points from a "U: u V: v U: ..." line.
 void read_uv(ASC_READER* r, TEXTURE_POINT* uv, int num)
 {
-    const char* start = r->line;
+    const char* start = skip_blanks(r->line.c_str());
     for (int k = 0; k < num; k++) {
-        if (k > 0 && !(start = std::strstr(start + 1, "U:")))
+        if (k > 0 && !(start = ::strcasestr(start + 1, "U:")))
             FATAL_MSG("Texture - error");
         const char* s = scan_finite(scan_lit(start, "U: "), &uv[k].p[0]);
         if (!scan_finite(scan_lit(s, " V: "), &uv[k].p[1]))
@@ -332,17 +404,19 @@ void read_uv(ASC_READER* r, TEXTURE_POINT* uv, int num)
 
 void read_free_face(ASC_READER* r, OBJECT* obj, uint32_t f)
 {
-    seek(r, "Face", false);
+    seek_face(r, false);
     int index = -1, num = -1;
-    const char* s = scan_int(scan_lit(r->line, "Face "), &index);
+    const char* s = scan_int(scan_lit(skip_blanks(r->line.c_str()), "Face "), &index);
     if (!s || index != int(f))
         fail_line("Face index failure in line %d", r->line_no);
     scan_int(scan_lit(s, ": Num: "), &num);
-    if (num > MAX_CORNERS)
+    // Every corner takes at least a ':' of the line: a larger count cannot be met.
+    if (num > 0 && size_t(num) > r->line.size())
         FATAL_MSG("Vnum - error");
     if (num < 3)
         fail_line("Face with fewer than 3 corners in line %d", r->line_no);
-    int idx[MAX_CORNERS];
+    r->idx.resize(size_t(num));
+    int* idx = r->idx.data();
     read_vnum(r, idx, num);
     check_indices(r, obj, idx, num);
 
@@ -350,17 +424,19 @@ void read_free_face(ASC_READER* r, OBJECT* obj, uint32_t f)
     advance(r);
     if (contains(r, "Material: ")) {
         char name[9];
-        scan_token(scan_lit(r->line, "Material:"), name, sizeof name);
+        scan_token(scan_lit(skip_blanks(r->line.c_str()), "Material:"), name, sizeof name);
         material = resolve_material(r, name);
         advance(r);
     }
-    TEXTURE_POINT uv[MAX_CORNERS];
-    bool mapped = contains(r, "U:");
+    r->uv.resize(size_t(num));
+    // The texture line is known by its start: a "U:" elsewhere may be part of the next
+    // object's name.
+    bool mapped = is_texture_line(r);
     if (mapped) {
-        read_uv(r, uv, num);
+        read_uv(r, r->uv.data(), num);
         advance(r);
     }
-    set_corners(obj, &obj->faces[f], idx, num, mapped ? uv : nullptr);
+    set_corners(obj, &obj->faces[f], idx, num, mapped ? r->uv.data() : nullptr);
     set_face_material_index(&obj->faces[f], material);
 }
 
@@ -370,10 +446,11 @@ void read_free_mesh(ASC_READER* r, const char* name)
     advance(r);
     if (contains(r, "Detail Level:")) {
         int level = 0;
-        scan_int(scan_lit(r->line, "Detail Level: "), &level);
+        scan_int(scan_lit(r->line.c_str(), "Detail Level: "), &level);
         obj->detail_level = uint32_t(level);
     }
-    seek(r, "Vertex list:", false);
+    if (!seek_vertex_list(r, obj))
+        return;
     read_vertex_list(r, obj);
     advance(r);
     for (uint32_t f = 0; f < obj->num_faces; f++)
@@ -384,7 +461,7 @@ void read_camera(ASC_READER* r)
 {
     seek(r, "Position:", false);
     float x = 0, y = 0, z = 0;
-    const char* s = scan_finite(scan_lit(r->line, "Position: X:"), &x);
+    const char* s = scan_finite(scan_lit(r->line.c_str(), "Position: X:"), &x);
     s = scan_finite(scan_lit(s, " Y:"), &y);
     if (!scan_finite(scan_lit(s, " Z:"), &z))
         fail_line("Bad number in line %d", r->line_no);
@@ -399,8 +476,8 @@ void read_object(ASC_READER* r)
 {
     // The name is the token after the opening quote, less its last character (the closing
     // quote): a name with a blank is cut there. No quoted form gives the empty name.
-    char token[LINE_SIZE];
-    scan_token(scan_lit(r->line, "Named object: \""), token, sizeof token);
+    char token[sizeof(NAMELIST::name) + 1];
+    scan_token(scan_lit(r->line.c_str(), "Named object: \""), token, sizeof token);
     size_t len = std::strlen(token);
     if (len)
         token[len - 1] = 0;
@@ -443,7 +520,7 @@ void read_asc(const char* filename)
     r->filename = filename;
     r->line_no = 0;
     r->eof = false;
-    r->line[0] = 0;
+    r->line.clear();
     long size = file_size(r->f);
     r->max_count = size == LONG_MAX ? INT_MAX : size / BYTES_PER_ITEM + 1;
 
@@ -490,116 +567,93 @@ const MATERIAL* face_material(const FACE* face)
     return material_count > 0 ? material_list : nullptr;
 }
 
-struct ASC_WRITER {
-    FILE* f;
-    bool ok; // every write so far succeeded
-};
-
-__attribute__((format(printf, 2, 3))) void put(ASC_WRITER* w, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    if (std::vfprintf(w->f, format, args) < 0)
-        w->ok = false;
-    va_end(args);
-}
-
-void write_header(ASC_WRITER* w)
+void write_header(SAFE_FILE* w)
 {
     long faces = 0, points = 0;
     for (uint32_t i = 0; i < object_list.num_objects; i++) {
         faces += object_list.objects[i].num_faces;
         points += object_list.objects[i].num_points;
     }
-    put(w, "#\n# 3D-File V1.0\n#\n#\n# Statistics:\n#\n");
-    put(w, "# Objects: %d\n", int(object_list.num_objects) + camera_count);
-    put(w, "# Total Faces: %ld\n# Total Vertices: %ld\n#\n", faces, points);
+    safe_printf(w, "#\n# 3D-File V1.0\n#\n#\n# Statistics:\n#\n");
+    safe_printf(w, "# Objects: %d\n", int(object_list.num_objects) + camera_count);
+    safe_printf(w, "# Total Faces: %ld\n# Total Vertices: %ld\n#\n", faces, points);
 }
 
-void write_camera(ASC_WRITER* w, int k)
+void write_camera(SAFE_FILE* w, int k)
 {
     const float* p = cameras[k].p;
-    put(w, "\n\n\nNamed object: \"Camera %03d\"\nCamera\n", k);
-    put(w, "Position: X: %d Y: %d Z: %d\n", trunc_to_int(-p[0]), trunc_to_int(p[2]),
+    safe_printf(w, "\n\n\nNamed object: \"Camera %03d\"\nCamera\n", k);
+    safe_printf(w, "Position: X: %d Y: %d Z: %d\n", trunc_to_int(-p[0]), trunc_to_int(p[2]),
         trunc_to_int(-p[1]));
 }
 
-void write_face(ASC_WRITER* w, const OBJECT* obj, uint32_t f)
+void write_face(SAFE_FILE* w, const OBJECT* obj, uint32_t f)
 {
     const FACE* face = &obj->faces[f];
-    put(w, "Face %u: Num: %u   Vnum", f, face->num);
+    safe_printf(w, "Face %u: Num: %u   Vnum", f, face->num);
     for (uint32_t k = 0; k < face->num; k++)
-        put(w, ":%d ", int(face->vertices[k].v - obj->vertices));
-    put(w, "\n");
+        safe_printf(w, ":%d ", int(face->vertices[k].v - obj->vertices));
+    safe_printf(w, "\n");
     const MATERIAL* m = face_material(face);
     if (!m)
         return; // no library at all: the reader gives such faces the default material
-    put(w, "Material: %s\n", m->material_name);
+    safe_printf(w, "Material: %s\n", m->material_name);
     if (!is_texture_type(m->flags))
         return;
     for (uint32_t k = 0; k < face->num; k++)
-        put(w, "U:%3.1f V:%3.1f ", double(face->vertices[k].t.p[0]),
+        safe_printf(w, "U:%3.1f V:%3.1f ", double(face->vertices[k].t.p[0]),
             double(face->vertices[k].t.p[1]));
-    put(w, "\n");
+    safe_printf(w, "\n");
 }
 
-void write_object(ASC_WRITER* w, uint32_t i)
+void write_object(SAFE_FILE* w, uint32_t i)
 {
     const OBJECT* obj = &object_list.objects[i];
-    put(w, "\n\n\nNamed object: \"%s\"\n", object_list.names[i].name);
-    put(w, "Free-mesh, Vertices: %u      Faces: %u\n", obj->num_points, obj->num_faces);
-    put(w, "Detail Level: %d\n", int(obj->detail_level));
-    put(w, "Vertex list:\n");
+    safe_printf(w, "\n\n\nNamed object: \"%s\"\n", object_list.names[i].name);
+    safe_printf(w, "Free-mesh, Vertices: %u      Faces: %u\n", obj->num_points, obj->num_faces);
+    safe_printf(w, "Detail Level: %d\n", int(obj->detail_level));
+    safe_printf(w, "Vertex list:\n");
     for (uint32_t k = 0; k < obj->num_points; k++) {
         const float* p = obj->vectors[k].p;
-        put(w, "Vertex %u:  X: %f     Y: %f     Z: %f\n", k, double(p[0]), double(p[1]),
+        safe_printf(w, "Vertex %u:  X: %f     Y: %f     Z: %f\n", k, double(p[0]), double(p[1]),
             double(p[2]));
     }
-    put(w, "Face list:\n");
+    safe_printf(w, "Face list:\n");
     for (uint32_t f = 0; f < obj->num_faces; f++)
         write_face(w, obj, f);
-}
-
-// Opens a new temporary file beside path, with the permissions a new file would get.
-FILE* open_temp(const std::string& path, std::string* temp)
-{
-    *temp = path + ".XXXXXX";
-    int fd = ::mkstemp(temp->data());
-    if (fd < 0)
-        return nullptr;
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    struct stat st;
-    ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0666 & ~mask);
-    FILE* f = ::fdopen(fd, "w");
-    if (!f) {
-        ::close(fd);
-        ::unlink(temp->c_str());
-    }
-    return f;
 }
 
 } // namespace
 
 void write_asc(const char* filename)
 {
-    std::string path = dos_path(filename), temp;
-    ASC_WRITER w = {open_temp(path, &temp), true};
-    if (w.f) {
+    char msg[600];
+    for (uint32_t i = 0; i < object_list.num_objects; i++) {
+        if (!asc_name_saves(object_list.names[i].name)) {
+            std::snprintf(msg, sizeof msg, "Object name <%s> cannot be saved:\n%s",
+                          object_list.names[i].name, ASC_NAME_RULE);
+            show_error(msg);
+            return;
+        }
+    }
+    SAFE_FILE w;
+    if (safe_open(&w, dos_path(filename).c_str())) {
         write_header(&w);
         for (int k = 0; k < camera_count; k++)
             write_camera(&w, k);
         for (uint32_t i = 0; i < object_list.num_objects; i++)
             write_object(&w, i);
-        if (std::fflush(w.f) != 0 || ::fsync(::fileno(w.f)) != 0)
-            w.ok = false;
-        if (std::fclose(w.f) != 0)
-            w.ok = false;
-        if (w.ok && std::rename(temp.c_str(), path.c_str()) == 0)
+        if (safe_commit(&w))
             return;
-        ::unlink(temp.c_str());
     }
-    char msg[600];
     std::snprintf(msg, sizeof msg, "Unable to write file\n<%s>", filename);
     show_error(msg);
+}
+
+bool asc_name_saves(const char* name)
+{
+    for (const char* c = name; *c; c++)
+        if (is_blank(*c) || *c == '#')
+            return false;
+    return !std::strstr(name, "Page");
 }

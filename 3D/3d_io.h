@@ -12,5 +12,13 @@ void read_asc(const char* filename);
 
 // Saves all cameras and objects to filename. The file is written beside the old one under a
 // temporary name and replaces it only when every write succeeded; on failure the old file
-// stays as it was and show_error reports "Unable to write file".
+// stays as it was and show_error reports "Unable to write file". A symbolic link is written
+// through to its file; a read-only file is refused. A scene holding an object name that
+// would not read back (asc_name_saves) is not written: show_error names the object.
 void write_asc(const char* filename);
+
+// Whether an object name reads back as written: the reader cuts a name at white space,
+// takes "#" for the start of a comment and skips every line holding "Page". The rename
+// dialog refuses the same names.
+bool asc_name_saves(const char* name);
+inline constexpr const char* ASC_NAME_RULE = "no blanks, no \"#\" and no \"Page\"";

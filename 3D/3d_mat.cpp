@@ -11,6 +11,7 @@
 #include "3d_scrn.h"
 #include "settings.h"
 #include "mylib/dosfile.h"
+#include "mylib/safefile.h"
 #include "mylib/errors.h"
 #include "mylib/vgaio.h"
 #include "scene.h"
@@ -174,16 +175,15 @@ void append_material(const MATERIAL& m)
     material_list[material_count++] = m;
 }
 
-bool write_values(FILE* f, const MATERIAL& m, const MAT_VALUES& v)
+void write_values(SAFE_FILE* f, const MATERIAL& m, const MAT_VALUES& v)
 {
-    bool ok = std::fprintf(f, "Material %s\n%s\n", m.material_name, v.kind->line) > 0;
+    safe_printf(f, "Material %s\n%s\n", m.material_name, v.kind->line);
     if (v.kind->color)
-        ok = ok && std::fprintf(f, "Color: %d\n", v.color) > 0;
+        safe_printf(f, "Color: %d\n", v.color);
     if (v.kind->texture)
-        ok = ok && std::fprintf(f, "Texture name: %s\n", m.texture_name) > 0;
+        safe_printf(f, "Texture name: %s\n", m.texture_name);
     if (v.kind->shininess)
-        ok = ok && std::fprintf(f, "Shininess: %d\n", v.shininess) > 0;
-    return ok;
+        safe_printf(f, "Shininess: %d\n", v.shininess);
 }
 
 // Writes the material file through a temporary file beside it, so that a failed write
@@ -191,21 +191,15 @@ bool write_values(FILE* f, const MATERIAL& m, const MAT_VALUES& v)
 bool write_material_file(const MATERIAL& m, const MAT_VALUES& v)
 {
     const std::string path = material_path(m.material_name, ".mat");
-    const std::string linux_path = dos_path(path.c_str());
-    const std::string temp_path = linux_path + ".tmp";
+    SAFE_FILE f;
     // A nameless material would be written as "material\.mat" and could never be read back.
-    FILE* f = m.material_name[0] ? std::fopen(temp_path.c_str(), "w") : nullptr;
-    if (!f) {
-        report("File\n<%s>\nunable to create", path);
-        return false;
+    if (m.material_name[0] && safe_open(&f, dos_path(path.c_str()).c_str())) {
+        write_values(&f, m, v);
+        if (safe_commit(&f))
+            return true;
     }
-    const bool written = write_values(f, m, v);
-    if (std::fclose(f) != 0 || !written || std::rename(temp_path.c_str(), linux_path.c_str()) != 0) {
-        std::remove(temp_path.c_str());
-        report("File\n<%s>\nunable to create", path);
-        return false;
-    }
-    return true;
+    report("File\n<%s>\nunable to create", path);
+    return false;
 }
 
 } // namespace

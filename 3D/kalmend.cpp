@@ -24,8 +24,8 @@
 #include "mylib/keyboard.h"
 #include "mylib/mousedrv.h"
 #include "mylib/platform.h"
-#include "mylib/sysinfo.h"
 #include "mylib/textout.h"
+#include "mylib/sysinfo.h"
 #include "mylib/vgaio.h"
 #include "services/services.h"
 
@@ -101,6 +101,9 @@ void ask_processor_question()
     std::fflush(stdout);
     KEY k;
     for (;;) {
+        // Input that has ended answers no: the default that keeps the timing as it is.
+        if (stdin_ended)
+            break;
         if (readkey(&k)) {
             int c = k.main;
             if (c == 'y' || c == 'Y' || c == 13) {
@@ -252,6 +255,7 @@ static void run_game(int argc, char** argv)
 
 void kalmend_main(int argc, char** argv)
 {
+    text_track_stdout();
     platform_init();
     quit_handler = exit_screen;
     startup(argc, argv);

@@ -110,17 +110,29 @@ void copy_object(const OBJECT* obj)
     }
 }
 
+static void free_one_object(OBJECT* obj)
+{
+    std::free(obj->vectors);
+    std::free(obj->vertices);
+    for (uint32_t f = 0; f < obj->num_faces; f++)
+        std::free(obj->faces[f].vertices);
+    std::free(obj->faces);
+}
+
+void free_objects_from(uint32_t first)
+{
+    // The lists keep their size; the next growth reuses the space.
+    for (uint32_t i = first; i < object_list.num_objects; i++)
+        free_one_object(&object_list.objects[i]);
+    if (first < object_list.num_objects)
+        object_list.num_objects = first;
+}
+
 void free_object_mem()
 {
     if (object_list.num_objects) {
-        for (uint32_t i = 0; i < object_list.num_objects; i++) {
-            OBJECT* obj = &object_list.objects[i];
-            std::free(obj->vectors);
-            std::free(obj->vertices);
-            for (uint32_t f = 0; f < obj->num_faces; f++)
-                std::free(obj->faces[f].vertices);
-            std::free(obj->faces);
-        }
+        for (uint32_t i = 0; i < object_list.num_objects; i++)
+            free_one_object(&object_list.objects[i]);
         // Clipped lists of the released faces may lie in the clipper's stores.
         cur_clip_buffer = 0;
         cur_clip_vertex = 0;

@@ -170,6 +170,8 @@ bool grow_object_list();
 void copy_object(const OBJECT* obj);
 // Empties the scene down to the default material (entry 0 and the array stay).
 void free_object_mem();
+// Releases the objects from index first on; the objects before it stay as they are.
+void free_objects_from(uint32_t first);
 // Switches every face's material reference to index mode.
 void convert_material_to_num();
 // Switches every face back to pointer mode; invalid indices become the default material.

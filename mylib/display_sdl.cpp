@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "mylib/display.h"
+#include "mylib/errors.h"
 #include "mylib/events.h"
 #include "mylib/keyboard.h"
 #include "mylib/mousedrv.h"
@@ -44,7 +45,7 @@ static void open_video()
     if (why) {
         std::fprintf(stderr, "zorvex: no display available (%s); set ZORVEX_VIDEO=null to run without a window\n",
                      why);
-        std::exit(1);
+        exit_after_message(1);
     }
 }
 
@@ -81,7 +82,7 @@ static void sdl_set_mode(int w, int h)
         if (!window || !renderer) {
             std::fprintf(stderr, "zorvex: cannot open a window (%s); set ZORVEX_VIDEO=null to run without one\n",
                          SDL_GetError());
-            std::exit(1);
+            exit_after_message(1);
         }
         SDL_ShowCursor(SDL_DISABLE);
     }

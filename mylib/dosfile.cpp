@@ -5,6 +5,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 
 static bool exists(const std::string& p)
@@ -66,7 +67,16 @@ std::string dos_path(const char* path)
 
 FILE* dos_fopen(const char* path, const char* mode)
 {
-    return std::fopen(dos_path(path).c_str(), mode);
+    FILE* f = std::fopen(dos_path(path).c_str(), mode);
+    // Linux opens a folder for reading; every reader here wants a file and would see an
+    // empty one.
+    struct stat st;
+    if (f && ::fstat(::fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return f;
 }
 
 char* dos_fgets(char* buf, int size, FILE* f)
@@ -86,4 +96,23 @@ char* dos_fgets(char* buf, int size, FILE* f)
             std::ungetc(c, f);
     }
     return buf;
+}
+
+bool dos_getline(std::string* line, FILE* f)
+{
+    // getline's buffer grows to the longest line read and is kept for the next call.
+    static char* buf = nullptr;
+    static size_t cap = 0;
+    const ssize_t n = ::getline(&buf, &cap, f);
+    if (n <= 0) {
+        line->clear();
+        return false;
+    }
+    size_t len = size_t(n);
+    if (len >= 2 && buf[len - 2] == '\r' && buf[len - 1] == '\n') {
+        buf[len - 2] = '\n';
+        len--;
+    }
+    line->assign(buf, len);
+    return true;
 }

@@ -12,9 +12,13 @@
 // written, so a file about to be created gets the name the program gave it.
 std::string dos_path(const char* path);
 
-// fopen through dos_path.
+// fopen through dos_path. A folder is not opened (null, errno EISDIR).
 FILE* dos_fopen(const char* path, const char* mode);
 
 // Reads a text line as DOS text mode did: at most size - 1 bytes, a carriage return directly
 // before the line feed is dropped. Returns null at end of file (like fgets).
 char* dos_fgets(char* buf, int size, FILE* f);
+
+// Reads a whole text line of any length into line, line feed included, with a carriage
+// return before the line feed dropped. False at end of file.
+bool dos_getline(std::string* line, FILE* f);

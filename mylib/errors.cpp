@@ -10,6 +10,8 @@
 #include <new>
 #include <string>
 
+#include "mylib/textout.h"
+
 int my_error = 0;
 int error_line = 0;
 const char* error_file = "Unknown";
@@ -66,6 +68,8 @@ const char* my_strerror(int n)
 
 void print_fault()
 {
+    if (my_error != 0 || errno != 0 || user_error != 0)
+        text_fresh_line();
     if (my_error != 0)
         std::printf("%s, Line %d: %s\n", error_file, error_line, my_strerror(my_error));
     if (errno != 0)
@@ -106,6 +110,14 @@ static void record_place(const char* file, int line)
 {
     error_line = line;
     error_file = module_name(file);
+}
+
+void exit_after_message(int code)
+{
+    my_error = 0;
+    user_error = 0;
+    errno = 0;
+    std::exit(code);
 }
 
 void fatal_alloc(const char* file, int line)

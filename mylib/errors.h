@@ -25,6 +25,11 @@ const char* module_name(const char* path);
 [[noreturn]] void fatal_message(const char* file, int line, const char* message);
 [[noreturn]] void fatal_nomessage(const char* file, int line);
 
+// Ends the program after the caller has printed its own one-line message (no display, a
+// broken script, a script time-out): the exit report then has nothing to add, whatever
+// errno the failure left behind.
+[[noreturn]] void exit_after_message(int code);
+
 #define FATAL_ALLOC() fatal_alloc(__FILE__, __LINE__)
 #define FATAL_MSG(m) fatal_message(__FILE__, __LINE__, (m))
 #define FATAL() fatal_nomessage(__FILE__, __LINE__)

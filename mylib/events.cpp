@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "mylib/display.h"
+#include "mylib/errors.h"
 #include "mylib/script.h"
 
 void (*quit_handler)() = nullptr;
@@ -20,5 +21,5 @@ void input_quit()
 {
     if (quit_handler)
         quit_handler();
-    std::exit(0);
+    exit_after_message(0);
 }

@@ -14,6 +14,7 @@
 unsigned key_mods = 0;
 void (*key_listener)(int sym, bool down) = nullptr;
 bool keyboard_from_stdin = true;
+bool stdin_ended = false;
 
 // The BIOS type-ahead buffer held 15 keys; readkey takes the first and drops the rest.
 static KEY queue[16];
@@ -193,7 +194,10 @@ static bool read_stdin(KEY* key)
     if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN))
         return false;
     unsigned char c;
-    if (::read(STDIN_FILENO, &c, 1) != 1)
+    const ssize_t n = ::read(STDIN_FILENO, &c, 1);
+    if (n == 0)
+        stdin_ended = true;
+    if (n != 1)
         return false;
     key->main = c == '\n' ? 13 : c;
     key->extra = -1;

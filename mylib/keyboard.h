@@ -40,3 +40,6 @@ void keyboard_reset();
 
 // Text mode has no window: readkey then also reads the terminal (standard input).
 extern bool keyboard_from_stdin;
+// Standard input has ended (read gave end of file): no key will come from the terminal.
+// Unit: flag; owner: keyboard.
+extern bool stdin_ended;

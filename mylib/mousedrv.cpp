@@ -2,6 +2,10 @@
 // buttons, and the user event routine called from the event pump.
 #include "mylib/mousedrv.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 static int pos_x = 0, pos_y = 0;       // driver units
 static int min_x = 0, max_x = 639;     // ranges, driver units
 static int min_y = 0, max_y = 199;
@@ -79,8 +83,11 @@ void mouse_host_motion(int px, int py)
     host_x = px;
     host_y = py;
     // One pixel is 8 / ratio driver units; the pointer sits in the middle of its unit span.
-    int nx = clamp(px * 8 / ratio_x, min_x, max_x);
-    int ny = clamp(py * 8 / ratio_y, min_y, max_y);
+    // Widened: a scripted pointer far off the screen must clamp, not overflow.
+    int nx = clamp(int(std::clamp(int64_t(px) * 8 / ratio_x, int64_t(INT_MIN), int64_t(INT_MAX))),
+                   min_x, max_x);
+    int ny = clamp(int(std::clamp(int64_t(py) * 8 / ratio_y, int64_t(INT_MIN), int64_t(INT_MAX))),
+                   min_y, max_y);
     if (nx == pos_x && ny == pos_y)
         return;
     // The editor's ratio makes one mickey one driver unit.

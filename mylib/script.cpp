@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mylib/clock.h"
+#include "mylib/errors.h"
 #include "mylib/display.h"
 #include "mylib/events.h"
 #include "mylib/keyboard.h"
@@ -179,7 +180,7 @@ void script_init_from_env()
 {
     const char* path = std::getenv("ZORVEX_SCRIPT");
     if (path && *path && !script_load(path))
-        std::exit(2);
+        exit_after_message(2);
 }
 
 static void window_shot(const char* file)
@@ -217,6 +218,6 @@ void script_poll()
     if (now > last_tick + 700) {
         std::fprintf(stderr, "zorvex: the script ended at tick %llu and the program is still running at tick %llu\n",
                      static_cast<unsigned long long>(last_tick), static_cast<unsigned long long>(now));
-        std::exit(3);
+        exit_after_message(3);
     }
 }

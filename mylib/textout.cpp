@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 // Unicode code points of code page 437's upper half (128..255).
@@ -79,4 +80,48 @@ void text_reset()
 {
     if (on_tty())
         std::fputs("\x1b[0m", stdout);
+}
+
+// The last byte that went to standard output; a line feed before anything was printed.
+static char last_out = '\n';
+
+static ssize_t tracked_write(void*, const char* buf, size_t n)
+{
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t w = ::write(STDOUT_FILENO, buf + done, n - done);
+        if (w <= 0) {
+            if (w < 0 && errno == EINTR)
+                continue;
+            return done > 0 ? ssize_t(done) : -1;
+        }
+        done += size_t(w);
+    }
+    if (n > 0)
+        last_out = buf[n - 1];
+    return ssize_t(n);
+}
+
+void text_track_stdout()
+{
+    static bool done = false;
+    if (done)
+        return;
+    std::fflush(stdout);
+    FILE* f = ::fopencookie(nullptr, "w", cookie_io_functions_t{nullptr, tracked_write, nullptr, nullptr});
+    if (!f)
+        return;
+    // A terminal sees each line as it is finished, as before.
+    std::setvbuf(f, nullptr, ::isatty(STDOUT_FILENO) ? _IOLBF : _IOFBF, BUFSIZ);
+    stdout = f;
+    done = true;
+}
+
+void text_fresh_line()
+{
+    std::fflush(stdout);
+    if (last_out != '\n') {
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
 }

@@ -13,3 +13,10 @@ void text_puts(const char* s);
 std::string cp437_to_utf8(const char* s);
 // Ends colouring (back to the terminal's own colours).
 void text_reset();
+
+// Makes standard output remember its last byte, so that text_fresh_line knows where the
+// cursor stands. Called once at start-up, before anything is printed.
+void text_track_stdout();
+// Starts a new line unless the cursor is at the start of one: text that follows a mode
+// switch or an exit report must not continue a progress line ("Loading Mesh...").
+void text_fresh_line();

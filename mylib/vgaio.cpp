@@ -10,6 +10,7 @@
 #include "mylib/events.h"
 #include "mylib/graph.h"
 #include "mylib/keyboard.h"
+#include "mylib/textout.h"
 #include "services/services.h"
 
 int current_mode = MODE_TEXT;
@@ -42,6 +43,9 @@ void set_video_mode(int mode)
     } else {
         screen_buf = nullptr;
         screen_w = screen_h = 0;
+        // On the PC the text mode came back as a fresh screen; here what follows must at
+        // least not continue the last progress line.
+        text_fresh_line();
     }
     VRAM = mode == MODE_320 ? screen_320 : nullptr;
     if (screen_buf)

@@ -45,6 +45,10 @@ void SP_Unload();
 // pan 0 (left) .. 65535 (right), 32768 = centre at full level on both sides. Looping samples
 // loop until stopped or replaced.
 void SP_StartEffect(int channel, int effect, int start, int32_t volume, int32_t pitch, int32_t pan);
+// Told of every SP_StartEffect call, whether or not a card plays it; null when nobody
+// listens. Unit: a callback; owner: sound; set by the tests that check what the game plays.
+using SP_EFFECT_LISTENER = void (*)(int channel, int effect, int32_t volume, int32_t pitch, int32_t pan);
+extern SP_EFFECT_LISTENER sp_effect_listener;
 // Changes a playing effect; the mixer glides to the new values over one buffer (no clicks).
 void SP_ChangeEffect(int channel, int32_t volume, int32_t pitch, int32_t pan);
 void SP_StopEffect(int channel);

@@ -224,8 +224,12 @@ static bool channel_ok(int channel)
     return channel >= 1 && channel <= sp_channels;
 }
 
+SP_EFFECT_LISTENER sp_effect_listener = nullptr;
+
 void SP_StartEffect(int channel, int effect, int start, int32_t volume, int32_t pitch, int32_t pan)
 {
+    if (sp_effect_listener)
+        sp_effect_listener(channel, effect, volume, pitch, pan);
     if (!sound_on() || !bank_ctx || !channel_ok(channel))
         return;
     out_pump();

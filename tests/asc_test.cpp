@@ -322,45 +322,11 @@ std::vector<SAVED_OBJECT> snapshot()
     return out;
 }
 
-TEST_F(Asc, RoundTripKeepsTheScene)
+// The re-read scene after has what before had: positions to six decimals, texture points
+// to one (those of untextured faces come back as (0, 0)).
+void expect_same_scene(const std::vector<SAVED_OBJECT>& before, const std::vector<SAVED_OBJECT>& after)
 {
-    read_asc((FIXTURES + "/studio_box.asc").c_str());
-    convert_material_to_num();
-    read_asc((FIXTURES + "/free_scene.asc").c_str());
-    convert_material_to_num();
-    read_asc(scene(free_mesh("Face 0: Num: 3 Vnum:0 :1 :2\nMaterial: brick\n"
-                             "U:12.34 V:0.04 U:200.06 V:255 U:-3.25 V:99.99\n"
-                             "Face 1: Num: 4 Vnum:3 :2 :1 :0\nMaterial: brick\n"
-                             "U:1 V:2 U:3 V:4 U:5 V:6 U:7 V:8\n",
-                             2, 4) +
-                   "Named object: \"Cam\"\nCamera\nPosition: X:-7.9 Y:3 Z:0.5\n")
-                 .c_str());
-    std::strcpy(object_list.names[4].name, "Box 01");
-    object_list.objects[4].detail_level = 3;
-    object_list.objects[0].vectors[0].p[0] = 1.2345678f;
-    object_list.objects[0].vectors[0].p[1] = -98765.4321f;
-    std::vector<SAVED_OBJECT> before = snapshot();
-    std::vector<VECTOR> cams(cameras, cameras + camera_count);
-
-    write_asc("out.asc");
-    std::string text = read_text_file(dir + "/out.asc");
-    EXPECT_THAT(text, HasSubstr("#\n# 3D-File V1.0\n#\n#\n# Statistics:\n#\n# Objects: 8\n"
-                                "# Total Faces: 21\n# Total Vertices: 25\n#\n\n\n\n"
-                                "Named object: \"Camera 000\"\nCamera\n"
-                                "Position: X: 120 Y: 0 Z: -80\n"));
-    EXPECT_THAT(text, HasSubstr("Named object: \"Camera 002\"\nCamera\nPosition: X: -7 Y: 0 Z: 0\n"));
-    EXPECT_THAT(text, HasSubstr("\n\n\nNamed object: \"Box 01\"\nFree-mesh, Vertices: 4      "
-                                "Faces: 2\nDetail Level: 3\nVertex list:\n"
-                                "Vertex 0:  X: 0.000000     Y: 0.000000     Z: 1.000000\n"));
-    EXPECT_THAT(text, HasSubstr("Face 0: Num: 3   Vnum:0 :1 :2 \nMaterial: brick\n"
-                                "U:12.3 V:0.0 U:200.1 V:255.0 U:-3.2 V:100.0 \n"));
-    EXPECT_THAT(text, HasSubstr("Face 1: Num: 3   Vnum:0 :1 :4 \nMaterial: grau\n\n"));
-
-    free_object_mem();
-    read_asc("out.asc");
-    std::vector<SAVED_OBJECT> after = snapshot();
     ASSERT_EQ(after.size(), before.size());
-    before[4].name = "Bo"; // a name with a blank is cut by the reader
     for (size_t i = 0; i < before.size(); i++) {
         SCOPED_TRACE(before[i].name);
         EXPECT_EQ(after[i].name, before[i].name);
@@ -383,12 +349,153 @@ TEST_F(Asc, RoundTripKeepsTheScene)
                                 textured ? 0.05 + 1e-4 : 0.0);
         }
     }
+}
+
+TEST_F(Asc, RoundTripKeepsTheScene)
+{
+    read_asc((FIXTURES + "/studio_box.asc").c_str());
+    convert_material_to_num();
+    read_asc((FIXTURES + "/free_scene.asc").c_str());
+    convert_material_to_num();
+    read_asc(scene(free_mesh("Face 0: Num: 3 Vnum:0 :1 :2\nMaterial: brick\n"
+                             "U:12.34 V:0.04 U:200.06 V:255 U:-3.25 V:99.99\n"
+                             "Face 1: Num: 4 Vnum:3 :2 :1 :0\nMaterial: brick\n"
+                             "U:1 V:2 U:3 V:4 U:5 V:6 U:7 V:8\n",
+                             2, 4) +
+                   "Named object: \"Cam\"\nCamera\nPosition: X:-7.9 Y:3 Z:0.5\n")
+                 .c_str());
+    std::strcpy(object_list.names[4].name, "Box_01");
+    object_list.objects[4].detail_level = 3;
+    object_list.objects[0].vectors[0].p[0] = 1.2345678f;
+    object_list.objects[0].vectors[0].p[1] = -98765.4321f;
+    std::vector<SAVED_OBJECT> before = snapshot();
+    std::vector<VECTOR> cams(cameras, cameras + camera_count);
+
+    write_asc("out.asc");
+    std::string text = read_text_file(dir + "/out.asc");
+    EXPECT_THAT(text, HasSubstr("#\n# 3D-File V1.0\n#\n#\n# Statistics:\n#\n# Objects: 8\n"
+                                "# Total Faces: 21\n# Total Vertices: 25\n#\n\n\n\n"
+                                "Named object: \"Camera 000\"\nCamera\n"
+                                "Position: X: 120 Y: 0 Z: -80\n"));
+    EXPECT_THAT(text, HasSubstr("Named object: \"Camera 002\"\nCamera\nPosition: X: -7 Y: 0 Z: 0\n"));
+    EXPECT_THAT(text, HasSubstr("\n\n\nNamed object: \"Box_01\"\nFree-mesh, Vertices: 4      "
+                                "Faces: 2\nDetail Level: 3\nVertex list:\n"
+                                "Vertex 0:  X: 0.000000     Y: 0.000000     Z: 1.000000\n"));
+    EXPECT_THAT(text, HasSubstr("Face 0: Num: 3   Vnum:0 :1 :2 \nMaterial: brick\n"
+                                "U:12.3 V:0.0 U:200.1 V:255.0 U:-3.2 V:100.0 \n"));
+    EXPECT_THAT(text, HasSubstr("Face 1: Num: 3   Vnum:0 :1 :4 \nMaterial: grau\n\n"));
+
+    free_object_mem();
+    read_asc("out.asc");
+    expect_same_scene(before, snapshot());
     ASSERT_EQ(camera_count, int(cams.size()));
     for (size_t k = 0; k < cams.size(); k++) {
         EXPECT_EQ(cameras[k].p[0], std::trunc(cams[k].p[0]));
         EXPECT_EQ(cameras[k].p[1], std::trunc(cams[k].p[1]));
         EXPECT_EQ(cameras[k].p[2], 0.0f);
     }
+}
+
+// A free mesh with one face over all its points (textured when corners > 3) and a last
+// untextured face, so that the next object's header directly follows a face without texture.
+std::string long_face_mesh(const std::string& name, int corners)
+{
+    std::string s = "Named object: \"" + name + "\"\nFree-mesh, Vertices: " +
+                    std::to_string(corners) + " Faces: 2\nVertex list:\n";
+    for (int i = 0; i < corners; i++)
+        s += "Vertex " + std::to_string(i) + ": X:" + std::to_string(i) + " Y:-" +
+             std::to_string(i) + ".125 Z:1\n";
+    s += "Face list:\nFace 0: Num: " + std::to_string(corners) + " Vnum";
+    for (int i = 0; i < corners; i++)
+        s += ":" + std::to_string(corners - 1 - i) + " ";
+    s += "\nMaterial: brick\n";
+    for (int i = 0; i < corners; i++)
+        s += "U:" + std::to_string(200 + i % 50) + ".5 V:-" + std::to_string(100 + i) + ".3 ";
+    return s + "\nFace 1: Num: 3 Vnum:0 :1 :2\nMaterial: grau\n";
+}
+
+TEST_F(Asc, AwkwardNamesAndLongFacesComeBackAsSaved)
+{
+    // Names holding the reader's keywords, quotes, and the longest name; faces whose lines
+    // are far longer than 500 bytes (a textured face of 40 corners, one of 400).
+    const char* names[] = {"U:", "u:1", "U:0V:0", "Material:", "Face", "Vnum:", "Detail",
+                           "Vertex", "Named", "Camera", "Tri-mesh", "Gradient", "a\"b", "\"",
+                           "", "ALongObjectNameOfMo", "x:1,5"};
+    std::string text;
+    int i = 0;
+    for (const char* n : names) {
+        (void)n;
+        text += long_face_mesh("N" + std::to_string(i), i == 1 ? 400 : i % 2 ? 3 : 40);
+        i++;
+    }
+    read_asc(scene(text).c_str());
+    ASSERT_EQ(object_list.num_objects, std::size(names));
+    i = 0;
+    for (const char* n : names)
+        std::strcpy(object_list.names[i++].name, n);
+    const std::vector<SAVED_OBJECT> before = snapshot();
+    ASSERT_EQ(before[1].faces[0].corners.size(), 400u);
+
+    write_asc("out.asc");
+    free_object_mem();
+    read_asc("out.asc");
+    expect_same_scene(before, snapshot());
+}
+
+TEST_F(Asc, NamesThatWouldNotReadBackAreNotSaved)
+{
+    read_asc((FIXTURES + "/free_scene.asc").c_str());
+    write_file(dir + "/old.asc", "old\n");
+    for (const char* name : {"Pages", "MyPage", "Car#1", "Box 01", "tab\there", "line\nfeed"}) {
+        std::strcpy(object_list.names[1].name, name);
+        testing::internal::CaptureStderr();
+        write_asc("old.asc");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  shown(std::string("Object name <") + name +
+                        "> cannot be saved:\nno blanks, no \"#\" and no \"Page\"") + "\n");
+        EXPECT_EQ(read_text_file(dir + "/old.asc"), "old\n") << name;
+    }
+}
+
+TEST_F(Asc, OtherToolsFilesEmptyMeshesCapitalisationAndDecimalCommas)
+{
+    read_asc(scene("Named Object: \"Box\"\nTRI-MESH, VERTICES: 3 FACES: 1\nvertex list:\n"
+                   "VERTEX 0: x: 1,5 y: -2,25 z: 3\nVertex 1: X: 0,0 Y: 1e1 Z: 7,\n"
+                   "Vertex 2: X:2.5 Y:0 Z:1,0\nFACE LIST:\nface 0: a:2 b:1 c:0\n"
+                   "Named object: \"Surfaces\"\nFree-Mesh, Vertices: 3 Faces: 1\n"
+                   "detail level: 2\nVertex List:\nVertex 0: X:0 Y:0 Z:0\n"
+                   "Vertex 1: X:1 Y:0 Z:0\nVertex 2: X:0 Y:1 Z:0\nFace List:\n"
+                   "FACE 0: NUM: 3 VNUM:0 :2 :1\nMATERIAL: brick\nu:1,5 v:2 U:3 V:4,75 U:0 V:0\n"
+                   "Named object: \"Empty\"\nTri-mesh, Vertices: 0     Faces: 0\n"
+                   "Named object: \"Cam\"\nCAMERA\nPOSITION: X: -7,5 Y: 3 Z: 0,5\n"
+                   "Named object: \"Lists\"\nTri-mesh, Vertices: 0     Faces: 0\n"
+                   "Vertex list:\nFace list:\n"
+                   "Named object: \"Last\"\nFree-mesh, Vertices: 0     Faces: 0\n")
+                 .c_str());
+    ASSERT_EQ(object_list.num_objects, 5u);
+    const char* names[] = {"Box", "Surfaces", "Empty", "Lists", "Last"};
+    for (int i = 0; i < 5; i++)
+        EXPECT_STREQ(object_list.names[i].name, names[i]);
+    const OBJECT* box = &object_list.objects[0];
+    EXPECT_FLOAT_EQ(box->vectors[0].p[0], 1.5f);
+    EXPECT_FLOAT_EQ(box->vectors[0].p[1], -2.25f);
+    EXPECT_FLOAT_EQ(box->vectors[1].p[1], 10.0f);
+    EXPECT_FLOAT_EQ(box->vectors[1].p[2], 7.0f); // a comma with no digits after it ends the number
+    EXPECT_FLOAT_EQ(box->vectors[2].p[0], 2.5f);
+    EXPECT_EQ(corner_index(box, 0, 0), 2u);
+    const OBJECT* free = &object_list.objects[1];
+    EXPECT_EQ(free->detail_level, 2u);
+    EXPECT_STREQ(free->faces[0].material->material_name, "brick");
+    EXPECT_EQ(corner_index(free, 0, 1), 2u);
+    EXPECT_FLOAT_EQ(free->faces[0].vertices[0].t.p[0], 1.5f);
+    EXPECT_FLOAT_EQ(free->faces[0].vertices[1].t.p[1], 4.75f);
+    for (int i = 2; i < 5; i++) {
+        EXPECT_EQ(object_list.objects[i].num_points, 0u);
+        EXPECT_EQ(object_list.objects[i].num_faces, 0u);
+    }
+    ASSERT_EQ(camera_count, 1);
+    EXPECT_FLOAT_EQ(cameras[0].p[0], 7.5f);
+    EXPECT_FLOAT_EQ(cameras[0].p[1], -0.5f);
 }
 
 TEST_F(Asc, SceneWithoutCamerasCountsObjectsOnly)
@@ -425,6 +532,25 @@ TEST_F(Asc, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(read_text_file(dir + "/old.asc"), "old contents\n");
     for (const auto& e : std::filesystem::directory_iterator(dir))
         EXPECT_THAT(e.path().filename().string(), testing::Not(HasSubstr(".asc.")));
+}
+
+TEST_F(Asc, SavingGoesThroughALinkAndNeverOverAReadOnlyFile)
+{
+    read_asc((FIXTURES + "/free_scene.asc").c_str());
+    std::filesystem::create_directory(dir + "/scenes");
+    write_file(dir + "/scenes/real.asc", "old\n");
+    std::filesystem::create_symlink("scenes/real.asc", dir + "/link.asc");
+    write_asc("link.asc");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir + "/link.asc"));
+    EXPECT_THAT(read_text_file(dir + "/scenes/real.asc"), HasSubstr("Named object: "));
+    // Read-only, even for root: refused with the writer's message, the file untouched.
+    write_file(dir + "/ro.asc", "keep\n");
+    std::filesystem::permissions(dir + "/ro.asc", std::filesystem::perms::owner_read |
+                                                      std::filesystem::perms::group_read);
+    testing::internal::CaptureStderr();
+    write_asc("ro.asc");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Unable to write file <ro.asc>\n");
+    EXPECT_EQ(read_text_file(dir + "/ro.asc"), "keep\n");
 }
 
 struct InfoCase {

@@ -189,6 +189,36 @@ TEST(Game, EscNewGameBringsTheTitleBackWithoutItsPicture)
               file_bytes(std::string(ZV_GAME_DIR) + "/data/highscor.hi"));
 }
 
+// Rows 2k and 2k + 1 of the 150-row view are alike: the view is the 75-row one doubled.
+bool shows_half_height_view(const PNG& shot)
+{
+    for (int y = 0; y < 150; y += 2)
+        if (std::memcmp(shot.px + y * shot.w, shot.px + (y + 1) * shot.w, size_t(shot.w) * 4) != 0)
+            return false;
+    return true;
+}
+
+TEST(Game, TheTitleAfterAHalfHeightRaceShowsItsWholeViewAndTheNextRaceIsHalfHeightAgain)
+{
+    std::string rest = "300 press Escape\n310 press N\n330 shot title2.png\n"
+                       "340 press 3\n350 press Return\n600 shot race2.png\n"
+                       "610 press Escape\n620 press Q\n";
+    const GAME_RUN half = play(start_race(0, 3) + "250 press F9\n" + rest, false);
+    const GAME_RUN full = play(start_race(0, 3) + rest, false);
+    if (game_missing(half))
+        GTEST_SKIP() << "the program does not run the game loop yet";
+    ASSERT_EQ(half.r.code, 0) << half.r.err;
+    ASSERT_EQ(full.r.code, 0) << full.r.err;
+    const PNG title_half(half.file("title2.png")), title_full(full.file("title2.png"));
+    ASSERT_EQ(title_half.w, 320);
+    EXPECT_EQ(differing(title_half, title_full, 0, 199), 0.0) << "the title as after a full-height race";
+    const PNG race_half(half.file("race2.png")), race_full(full.file("race2.png"));
+    EXPECT_TRUE(shows_half_height_view(race_half));
+    EXPECT_FALSE(shows_half_height_view(race_full));
+    keep_shot(half, "title2.png", "game_title_after_half_height_race.png");
+    keep_shot(half, "race2.png", "game_second_race_half_height.png");
+}
+
 TEST(Game, EscQuitGameEndsWithTheExitScreen)
 {
     const GAME_RUN g = play(start_race(0, 3) + "300 press Escape\n310 press Q\n", false);

@@ -1,9 +1,11 @@
 // Highscore table: where results go, the time format, the table file (short files, names
 // without NUL, the replace-only-when-complete write) and the table screen with its prompt.
+#include <gmock/gmock.h>
 #include <sys/stat.h>
 
 #include <cstring>
 
+#include "failing_write.h"
 #include "frontend_fixture.h"
 #include "game/highscore.h"
 
@@ -140,37 +142,46 @@ TEST_F(HighscoreFile, ShortFileKeepsTheRowsItLacksAndNamesStopAtTheirRow)
 
 TEST_F(HighscoreFile, FailedWriteLeavesTheOldFileWhole)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
     highscore_entry t[HIGHSCORE_ROWS];
     fill(t);
-    const std::string old(264, 'x');
     const std::string path = dir + "/highscor.hi";
+    const std::string old(264, 'x');
     write_file(path, old);
-    ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
-    errno = 0;
-    EXPECT_FALSE(write_highscore_file(path.c_str(), t));
-    EXPECT_NE(errno, 0);
-    ::chmod(dir.c_str(), 0755);
+    for (size_t fits : {size_t(0), size_t(100)}) { // nothing written; half the table
+        FailingWrite full(fits);
+        errno = 0;
+        EXPECT_FALSE(write_highscore_file(path.c_str(), t));
+        EXPECT_EQ(errno, ENOSPC);
+        EXPECT_EQ(file_bytes(path), old);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    // The race's table write failing ends the game with one line naming the file and why.
+    EXPECT_EXIT(
+        {
+            FailingWrite full(100);
+            if (!write_highscore_file(path.c_str(), t))
+                frontend_file_exit("file <data\\highscor.hi> not found");
+        },
+        testing::ExitedWithCode(0),
+        testing::HasSubstr("file <data\\highscor.hi> not found: No space left on device\n"));
     EXPECT_EQ(file_bytes(path), old);
-    EXPECT_FALSE(fs::exists(path + ".tmp"));
 }
 
-TEST_F(HighscoreFile, FullDiskLeavesTheOldFileWhole)
+TEST_F(HighscoreFile, ReadOnlyTableIsRefusedAndALinkIsWrittenThrough)
 {
-    // /dev/full refuses every write with ENOSPC: put the temporary file's name on it.
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
     highscore_entry t[HIGHSCORE_ROWS];
     fill(t);
-    const std::string path = dir + "/highscor.hi";
+    const std::string path = dir + "/highscor.hi", real = dir + "/real.hi";
     const std::string old(264, 'y');
-    write_file(path, old);
-    fs::create_symlink("/dev/full", path + ".tmp");
-    errno = 0;
+    write_file(real, old);
+    fs::create_symlink("real.hi", path);
+    ASSERT_EQ(::chmod(real.c_str(), 0444), 0);
     EXPECT_FALSE(write_highscore_file(path.c_str(), t));
-    EXPECT_EQ(errno, ENOSPC);
-    EXPECT_EQ(file_bytes(path), old);
+    EXPECT_EQ(file_bytes(real), old);
+    ASSERT_EQ(::chmod(real.c_str(), 0644), 0);
+    ASSERT_TRUE(write_highscore_file(path.c_str(), t));
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(file_bytes(real).size(), size_t(HIGHSCORE_BYTES));
 }
 
 // ---- the table screen ----

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "3d_img.h"
+#include "effect_recorder.h"
 #include "frontend_fixture.h"
 #include "game/gamemenu.h"
 #include "game/racestate.h"
@@ -98,4 +99,13 @@ TEST_F(GameMenu, HelpShowsItsLinesIgnoresOtherKeysAndRestoresTheMenu)
     fs::create_directories(shots);
     fs::copy_file("menu.png", shots / "game_menu.png", fs::copy_options::overwrite_existing);
     fs::copy_file("help.png", shots / "help_screen.png", fs::copy_options::overwrite_existing);
+}
+
+TEST_F(GameMenu, ClicksOfOpeningHelpAndContinueHaveTheirPitches)
+{
+    frontend_script("20 press H\n60 press Escape\n80 press C\n");
+    EffectRecorder rec;
+    EXPECT_EQ(game_menu(), MENU_CONTINUE);
+    EXPECT_EQ(rec.log(), (std::vector<STARTED_EFFECT>{played(1, 5, 2.3125), played(1, 5, 3.0),
+                                                      played(1, 5, 3.125), played(1, 5, 3.0)}));
 }

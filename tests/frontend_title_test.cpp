@@ -9,6 +9,7 @@
 #include "3d_img.h"
 #include "3d_mat.h"
 #include "frame.h"
+#include "effect_recorder.h"
 #include "frontend_fixture.h"
 #include "game/gameload.h"
 #include "game/racestate.h"
@@ -75,6 +76,18 @@ TEST_F(Title, MenuKeys)
         EXPECT_EQ(active_mode, MODE_TEXT) << c.what;
         EXPECT_EQ(show_tv, 1) << c.what;
     }
+}
+
+TEST_F(Title, CursorClicksSoundHigherThanCarChangesAndEnter)
+{
+    car_num = 0;
+    EffectRecorder rec;
+    // Down and Up move the cursor; Left changes the car; 3 moves; Enter starts the race.
+    EXPECT_EQ(run("10 press Down\n20 press Up\n30 press Left\n40 press 3\n50 press Return\n"),
+              TITLE_RACE);
+    EXPECT_EQ(rec.log(), (std::vector<STARTED_EFFECT>{played(1, 5, 3.0), played(1, 5, 3.0),
+                                                      played(1, 5, 2.0), played(1, 5, 3.0),
+                                                      played(1, 5, 2.0)}));
 }
 
 TEST_F(Title, CarChangeReloadsItsFileAndShowsItsDescription)

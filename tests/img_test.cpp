@@ -196,7 +196,8 @@ TEST(Palettes, RampLayout)
 {
     for (int i = 0; i < 768; i++)
         ASSERT_LE(pal[i], 63) << i;
-    EXPECT_EQ(brightness(pal, 0), 0);
+    const uint8_t dark_blue[3] = {0, 0, 33}; // the erase colour
+    EXPECT_EQ(std::memcmp(pal, dark_blue, 3), 0);
     EXPECT_EQ(brightness(pal, 1), 9 * 63);
     EXPECT_EQ(brightness(pal, 31), 9);
     for (int i = 2; i <= 31; i++) {

@@ -18,6 +18,7 @@
 #include "mylib/platform.h"
 #include "mylib/script.h"
 #include "mylib/vgaio.h"
+#include "failing_write.h"
 #include "fixture_files.h"
 #include "run_program.h"
 #include "scene.h"
@@ -319,14 +320,40 @@ TEST_F(Materials, AddMaterialFailuresLeaveTheLibraryAsItWas)
 
 TEST_F(Materials, FailedRewriteKeepsTheOldFile)
 {
-    const std::string old = mat("red", "Material red\nConstant color\nColor: 9\n");
-    // Nothing can be created where the new file would be written first.
-    std::filesystem::create_directory(old + ".tmp");
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(add_material(1, "red", "", 0, 5), 0);
-    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("unable to create"));
-    EXPECT_EQ(read_text_file(old), "Material red\nConstant color\nColor: 9\n");
-    EXPECT_EQ(material_count, 0);
+    const std::string text = "Material red\nConstant color\nColor: 9\n";
+    const std::string old = mat("red", text);
+    const std::string link = mat("link", "");
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink("red.mat", link);
+    struct Case {
+        const char* what;
+        const char* name;
+        mode_t mode;
+        size_t fits; // bytes the disk takes
+    } cases[] = {
+        {"the disk fills half-way", "red", 0644, 10},
+        {"the file is read-only", "red", 0444, 100000},
+        {"a link to a read-only file", "link", 0444, 100000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::chmod(old.c_str(), c.mode);
+        FailingWrite disk(c.fits);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(add_material(1, c.name, "", 0, 5), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  shown("File\n<" + home + "\\material\\" + c.name + ".mat>\nunable to create") + "\n");
+        EXPECT_EQ(read_text_file(old), text);
+        EXPECT_EQ(material_count, 0);
+    }
+    ::chmod(old.c_str(), 0644);
+    // Through the link the file it points at is replaced; the link stays a link.
+    ASSERT_EQ(add_material(1, "link", "", 0, 5), 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(read_text_file(old), "Material link\nConstant color\nColor: 5\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir + "/material"),
+                            std::filesystem::directory_iterator()),
+              4); // the two textures, the file and the link: no temporary file stays
 }
 
 TEST_F(Materials, DefaultMaterialIsEntryZeroFromTheCurrentDirectory)

@@ -3,7 +3,9 @@
 // cameras, and the TV monitor's screen.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <filesystem>
 
 #include "3d_clip.h"
 #include "3d_draw.h"
@@ -11,6 +13,11 @@
 #include "frame.h"
 #include "game/camera.h"
 #include "game/car.h"
+#include "game/gameload.h"
+#include "game/race.h"
+#include "game/racestate.h"
+#include "headless.h"
+#include "kalmend.h"
 
 namespace {
 
@@ -238,6 +245,52 @@ TEST(TvMonitor, ScreenFaceShowsTheViewRows)
     EXPECT_EQ(tv_monitor_picture, nullptr);
     prepare_tv_monitor(nullptr);
     EXPECT_EQ(tv_monitor_picture, nullptr);
+}
+
+// In a real race, the monitor's picture is the world of the frame just drawn (shown on the
+// monitor in the next frame), without the overlays drawn over it. A countdown light made of
+// a checker of colour 250 covers most of the view: its pixels must not reach the monitor,
+// and between them the monitor shows exactly what the frame shows.
+TEST(TvMonitor, PictureIsTheWorldOfTheFrameWithoutOverlays)
+{
+    headless_platform_once();
+    std::filesystem::current_path(ZV_GAME_DIR);
+    char prog[] = "zorvex", track[] = "circuit.asc", nosound[] = "-nosound", nosync[] = "-nosync";
+    char* argv[] = {prog, track, nosound, nosync, nullptr};
+    startup(4, argv);
+    read_options(4, argv);
+    load_race_graphics();
+    car_num = 0;
+    laps_per_race = laps_to_drive = 3;
+    load_race_scene("circuit.asc");
+    race_begin();
+    ASSERT_NE(tv_monitor_picture, nullptr);
+    static uint8_t checker[300 * 120];
+    for (int r = 0; r < 120; r++)
+        for (int c = 0; c < 300; c++)
+            checker[r * 300 + c] = (r + c) % 2 ? 250 : 0; // 0 is transparent
+    spr_start1 = SPRITE{300, 120, checker};
+    spr_font = spr_font_red = SPRITE{0, 0, nullptr}; // no texts
+    show_radar = 0;
+    for (int frame = 0; frame < 3; frame++) {
+        race_frame();
+        int overlay = 0, world = 0;
+        for (int r = 0; r < 150; r++)
+            for (int c = 32; c < 288; c++) {
+                const uint8_t shown = scr_buffer[r * 320 + c], tv = tv_monitor_picture[r * 256 + c - 32];
+                ASSERT_NE(tv, 250) << "an overlay pixel on the monitor at " << c << "," << r;
+                if (shown == 250) {
+                    overlay++;
+                } else {
+                    world++;
+                    ASSERT_EQ(tv, shown) << "frame " << frame << " at " << c << "," << r;
+                }
+            }
+        EXPECT_GT(overlay, 10000);
+        EXPECT_GT(world, 10000);
+    }
+    race_end();
+    errno = 0; // nothing for the exit report of this test program
 }
 
 } // namespace

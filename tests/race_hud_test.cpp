@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "frame.h"
 #include "game/camera.h"
@@ -17,6 +20,10 @@
 #include "game/racestate.h"
 #include "game/skid.h"
 #include "game/timing.h"
+#include "game/track.h"
+#include "mylib/errors.h"
+#include "effect_recorder.h"
+#include "run_program.h"
 #include "scene.h"
 
 namespace {
@@ -116,6 +123,42 @@ TEST_F(TimingTest, FiveLapRaceFillsEveryLapSlot)
     }
     EXPECT_EQ(num_lap, 5);
     EXPECT_EQ(laps_to_drive, 0);
+}
+
+// Every race sound at the pitch its sample was recorded for: lights, green light, lap,
+// finish, crash and skid.
+TEST_F(TimingTest, EverySoundEventPlaysAtItsPitch)
+{
+    struct Case {
+        const char* what;
+        void (*event)();
+        std::vector<STARTED_EFFECT> sounds;
+    } cases[] = {
+        {"second light", [] { own_vb_count = 70; countdown_frame(); }, {played(1, 1, 3.0)}},
+        {"third light", [] { own_vb_count = 140; countdown_frame(); }, {played(1, 2, 3.0)}},
+        {"green light", [] { own_vb_count = 210; countdown_frame(); },
+         {played(2, 6, 2.0), played(1, 3, 3.0)}},
+        {"lap", [] { lap_end(); }, {played(1, 5, 3.0)}},
+        {"finish", [] { laps_to_drive = 1; lap_end(); }, {played(1, 4, 2.4375)}},
+        {"crash", [] { init_car(); speed = 2.0f; bang_count = 0; coll_front = 1; answer_collision(); },
+         {played(3, 7, 3.0)}},
+        {"skid", [] {
+             set_car_constants(1);
+             init_car();
+             speed = 4.9f;
+             align_motion_to_speed();
+             direction = 0.03f;
+             DRIVE_KEYS k = {};
+             k.alt = k.right = true;
+             drive_car(k, true);
+         },
+         {played(4, 8, 3.0)}},
+    };
+    for (const Case& c : cases) {
+        EffectRecorder rec;
+        c.event();
+        EXPECT_EQ(rec.log(), c.sounds) << c.what;
+    }
 }
 
 TEST(Volumes, HeldKeysStepAndClamp)
@@ -247,6 +290,76 @@ TEST_F(SkidTest, TheRingReusesTheOldestMark)
     EXPECT_EQ(object_list.objects[first_wheel_track].num_faces, 1u);
 }
 
+// A triangle mesh named name with points points (all on the plane z = 0) and one face.
+std::string tri_mesh(const char* name, int points)
+{
+    std::string s = std::string("Named object: \"") + name + "\"\nTri-mesh, Vertices: " +
+                    std::to_string(points) + " Faces: 1\nVertex list:\n";
+    for (int i = 0; i < points; i++)
+        s += "Vertex " + std::to_string(i) + ": X:" + std::to_string(i) + " Y:" +
+             std::to_string(i * i) + " Z:0\n";
+    return s + "Face list:\nFace 0: A:0 B:1 C:2\n";
+}
+
+// Loads a race scene from tiny files in a folder of its own, track.asc holding marks.
+class SkidRingLoad : public ::testing::Test {
+protected:
+    std::string dir, old_cwd;
+    void SetUp() override
+    {
+        dir = make_temp_dir("skidring");
+        old_cwd = std::filesystem::current_path();
+        std::filesystem::current_path(dir);
+        write_file(dir + "/circuit.asc", tri_mesh("Road", 3));
+        write_file(dir + "/" + car_file(0), tri_mesh("car", 3));
+        write_file(dir + "/chopper1.asc", tri_mesh("chopper", 3));
+        material_list = static_cast<MATERIAL*>(std::calloc(1, sizeof(MATERIAL)));
+        material_count = 1;
+        car_num = 0;
+    }
+    void TearDown() override
+    {
+        free_object_mem();
+        std::free(material_list);
+        material_list = nullptr;
+        material_count = 0;
+        std::filesystem::current_path(old_cwd);
+        std::filesystem::remove_all(dir);
+    }
+};
+
+TEST_F(SkidRingLoad, TheRingIs256CopiesOfTheFirstObjectWhateverFollowsIt)
+{
+    write_file(dir + "/track.asc", tri_mesh("mark", 4) + tri_mesh("extra", 3) + tri_mesh("more", 5));
+    load_race_scene("circuit.asc");
+    ASSERT_EQ(first_wheel_track, 3);
+    ASSERT_EQ(object_list.num_objects, uint32_t(3 + SKID_MARKS));
+    for (int t = 0; t < SKID_MARKS; t++) {
+        char name[20];
+        std::snprintf(name, sizeof name, "_TRACK%03d", t);
+        EXPECT_STREQ(object_list.names[first_wheel_track + t].name, name);
+    }
+    // Marks laid all round the ring land in copies of the mark, never in a 3-point object.
+    init_car();
+    init_skid_marks();
+    drift_num = 1;
+    for (int i = 0; i < SKID_MARKS; i++)
+        lay_skid_marks();
+    for (int t = 0; t < SKID_MARKS; t++)
+        EXPECT_EQ(object_list.objects[first_wheel_track + t].num_points, 4u);
+}
+
+TEST_F(SkidRingLoad, AMarkWithFewerThanFourPointsIsRefused)
+{
+    write_file(dir + "/track.asc", tri_mesh("mark", 3));
+    EXPECT_EXIT(
+        {
+            std::atexit([] { std::fprintf(stderr, "message: %s\n", user_string); });
+            load_race_scene("circuit.asc");
+        },
+        testing::ExitedWithCode(255), "skid-mark object of track.asc needs 4 points and a face");
+}
+
 // Overlays placed relative to the bottom of the view follow it in the half-height view.
 TEST(Overlays, CornerSpritesFollowTheBottomOfTheView)
 {
@@ -310,6 +423,32 @@ TEST(Overlays, FinalLapSignAndLapCounter)
     camera_mode = 1;
     finish_flag = 0;
     spr_final_lap = spr_font = SPRITE{0, 0, nullptr};
+}
+
+// The wrong-way sign shows once the car has gone the wrong way for more than one element.
+TEST(Overlays, WrongWaySignNeedsTwoElementsTheWrongWay)
+{
+    alloc_frame_buffers();
+    set_half_height_view(false);
+    static uint8_t sign_px[4] = {6, 6, 6, 6};
+    spr_turn_around = SPRITE{2, 2, sign_px};
+    camera_mode = 1;
+    show_radar = 0;
+    laps_to_drive = 0;
+    own_vb_count = 0;
+    struct { int turn_around, turn_count; bool shown; } cases[] = {
+        {1, 0, false}, {1, 1, false}, {1, 2, true}, {1, 7, true}, {0, 5, false},
+    };
+    for (auto& c : cases) {
+        turn_around = c.turn_around;
+        turn_count = c.turn_count;
+        std::memset(scr_buffer, 0, 320 * 150);
+        draw_overlays();
+        EXPECT_EQ(scr_buffer[20 * 320 + 159] == 6, c.shown) << c.turn_around << " " << c.turn_count;
+    }
+    turn_around = turn_count = 0;
+    show_radar = 1;
+    spr_turn_around = SPRITE{0, 0, nullptr};
 }
 
 } // namespace

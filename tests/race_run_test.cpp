@@ -144,6 +144,19 @@ double crossings_per_second(const std::vector<int16_t>& s, double from, double s
     return n / seconds;
 }
 
+// The amplitude of the component at hz in the window (one bin of a Fourier transform).
+double tone(const std::vector<int16_t>& s, double from, double seconds, int rate, double hz)
+{
+    const size_t a = size_t(from * rate), b = std::min(s.size(), size_t((from + seconds) * rate));
+    double re = 0, im = 0;
+    for (size_t i = a; i < b; i++) {
+        const double w = 2 * M_PI * hz * double(i) / rate;
+        re += s[i] * std::cos(w);
+        im += s[i] * std::sin(w);
+    }
+    return b > a ? 2 * std::hypot(re, im) / double(b - a) : 0;
+}
+
 TEST_F(RaceRun, WavHasCountdownEngineLapAndFinishSounds)
 {
     // PgDn held during the countdown turns the music down, leaving the effects alone.
@@ -157,9 +170,20 @@ TEST_F(RaceRun, WavHasCountdownEngineLapAndFinishSounds)
     const double idle = rms(s, 0.2, 0.6, rate);
     ASSERT_GT(idle, 100.0); // the engine idles from the start
     // Beeps one and two seconds in, the start sound at three.
-    EXPECT_GT(rms(s, 1.05, 0.3, rate), 2 * idle);
-    EXPECT_GT(rms(s, 2.05, 0.3, rate), 2 * idle);
+    EXPECT_GT(rms(s, 1.05, 0.2, rate), 2 * idle);
+    EXPECT_GT(rms(s, 2.05, 0.2, rate), 2 * idle);
     EXPECT_GT(rms(s, 3.0, 0.2, rate), 1.5 * idle);
+    // The beeps sound at 880 Hz for about a quarter of a second, the start sound at 1320 Hz:
+    // each clearly above what the idle engine has at that frequency and at a third of it.
+    for (double beep : {1.0, 2.0}) {
+        const double at = tone(s, beep + 0.05, 0.2, rate, 880);
+        EXPECT_GT(at, 10 * tone(s, 0.2, 0.6, rate, 880)) << "beep at " << beep << " s";
+        EXPECT_GT(at, 5 * tone(s, beep + 0.05, 0.2, rate, 880 / 3.0)) << "beep at " << beep << " s";
+        EXPECT_LT(tone(s, beep + 0.45, 0.2, rate, 880), 0.1 * at) << "beep at " << beep << " s ended";
+    }
+    const double start = tone(s, 3.05, 0.2, rate, 1320);
+    EXPECT_GT(start, 10 * tone(s, 0.2, 0.6, rate, 1320));
+    EXPECT_GT(start, 5 * tone(s, 3.05, 0.2, rate, 1320 / 3.0));
     // The engine sounds higher at racing speed than at rest.
     EXPECT_GT(crossings_per_second(s, 12, 6, rate), 1.4 * crossings_per_second(s, 0.2, 0.6, rate));
     // The lap and finish sounds at the moments the laps ended (the clock starts at 3 s).

@@ -5,6 +5,7 @@
 
 #include "game/camera.h"
 #include "game/car.h"
+#include "game/race.h"
 #include "game/racestate.h"
 #include "game/track.h"
 #include "race_fixture.h"
@@ -203,6 +204,28 @@ TEST_F(TrackTest, ResponsesChangeSpeedSteeringAndRoll)
         EXPECT_EQ(drift_num, 1000) << c.sides;
         EXPECT_EQ(bang_count, 35) << c.sides;
     }
+}
+
+// A crash tilts the view only in the chase camera (mode 1); the track-side, orbit and
+// bonnet views stay level.
+TEST_F(TrackTest, CrashTiltsOnlyTheChaseCamera)
+{
+    own_vb_count = 0; // the countdown: the step judges and collides but does not drive
+    for (int mode : {1, 2, 4, 5}) {
+        camera_mode = mode;
+        a1.p[2] = -QUARTER_TURN;
+        place_car(M_PI, true, 308, 0.15); // front left corner over the outer border
+        speed = 5;
+        align_motion_to_speed();
+        bang_count = 0;
+        physics_step();
+        ASSERT_NE(collision_flag, 0) << mode;
+        if (mode == 1)
+            EXPECT_NEAR(a1.p[2], -QUARTER_TURN - 0.045f, 1e-6) << mode;
+        else
+            EXPECT_EQ(a1.p[2], -QUARTER_TURN) << mode;
+    }
+    camera_mode = 1;
 }
 
 TEST_F(TrackTest, BounceSendsTheCarBackAtOnce)

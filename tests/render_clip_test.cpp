@@ -169,6 +169,32 @@ TEST_F(Clip, SideCutPutsPointsOnThePlane)
     EXPECT_EQ(on_plane, 2);
 }
 
+// The side plane X = Z cut of the edge p -> q, computed from p towards q: its Y.
+float side_cut_y(const VERTEX& p, const VERTEX& q)
+{
+    const float dz = q.p[2] - p.p[2];
+    const float k = (q.p[0] - p.p[0]) / dz;
+    const float d = p.p[0] - p.p[2] * k;
+    const float x = -d / (k - 1.0f);
+    const float lambda = (x - p.p[2]) / dz;
+    return p.p[1] + (q.p[1] - p.p[1]) * lambda;
+}
+
+TEST_F(Clip, SideCutsStartFromTheEdgesFirstEntry)
+{
+    // A inside, B beyond X = Z, C inside: the edge A -> B leaves the volume, B -> C enters
+    // it. Both cuts start at the edge's first entry, inside or not; starting from the other
+    // end rounds differently for these points.
+    const VERTEX a = vertex(28, -1, 90), b = vertex(213, -20, 198), c = vertex(39, 48, 80);
+    ASSERT_NE(side_cut_y(a, b), side_cut_y(b, a));
+    ASSERT_NE(side_cut_y(b, c), side_cut_y(c, b));
+    TestFace t({a, b, c});
+    ASSERT_EQ(clip_poly_3d(&t.face), 0);
+    ASSERT_EQ(t.face.num_clipped, 4u);
+    EXPECT_EQ(t.face.clipped_vertices[1].v->p[1], side_cut_y(a, b));
+    EXPECT_EQ(t.face.clipped_vertices[2].v->p[1], side_cut_y(b, c));
+}
+
 TEST_F(Clip, FarPlaneIsTheOneOfInitClipVol)
 {
     CLIP_H = 400.0f; // outcodes use the new value, cutting still the old 1200

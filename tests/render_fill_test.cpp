@@ -80,6 +80,30 @@ TEST_F(Fill, RunsOf16StartFromExactDivisions)
     }
 }
 
+// The steps of a full run are the difference shifted right by 4: rounded down, not towards
+// zero. Here u falls by 1123486 / 65536 texels over the run (u_end from the division at the
+// run's end): a step of -70218 puts pixel 14 just below texel 85, one of -70217 just above.
+TEST_F(Fill, FullRunStepsAreShiftedNotDivided)
+{
+    const auto tex = column_texture();
+    const uint8_t expected[16] = {100, 98, 97, 96, 95, 94, 93, 92, 91, 90, 89, 88, 87, 86, 84, 83};
+    z_buffer_map_line_const(0, 15, 65536, 66560, 6553600, 0, 5514959, 0, 0, tex.data(), 0);
+    TEXTURE_SPAN s{};
+    s.x1 = 0;
+    s.x2 = 15;
+    s.z1 = 65536;
+    s.z2 = 66560;
+    s.lu = 6553600;
+    s.ru = 5514959;
+    s.y = W;
+    s.map = tex.data();
+    slow_map_line(s, TEXEL_CONST);
+    for (int x = 0; x < 16; x++) {
+        EXPECT_EQ(scr_buffer[x], expected[x]) << x;
+        EXPECT_EQ(scr_buffer[W + x], expected[x]) << "slow twin, " << x;
+    }
+}
+
 TEST_F(Fill, DepthStepZeroOverSixteenPixels)
 {
     const auto tex = column_texture();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "3d_sprte.h"
@@ -141,6 +142,22 @@ TEST(Text3d, ShadowAndCentring)
             }
     EXPECT_GE(first, 144);
     EXPECT_LT(first, 152);
+    // Centred text is the same text drawn from x - (length / 2) * 8, to the pixel: an odd
+    // length sits half a character right of the centre.
+    const struct {
+        const char* text;
+        int start;
+    } cases[] = {{"ABCDE", 144}, {"ABCD", 144}, {"ABC", 152}, {"A", 160}, {"", 160}};
+    for (const auto& c : cases) {
+        set_video_mode(MODE_320);
+        center_3d(c.text, 160, 50, 15);
+        const std::vector<uint8_t> centred(screen_buf, screen_buf + 320 * 200);
+        set_video_mode(MODE_320);
+        text_3d(c.text, c.start, 50, 15);
+        EXPECT_EQ(std::memcmp(centred.data(), screen_buf, centred.size()), 0) << c.text;
+    }
+    set_video_mode(MODE_320);
+    center_3d("ABCDE", 160, 50, 15);
     // Shadow: colour 31 one pixel down and right of a pixel in the text colour where the
     // text itself does not cover it.
     bool shadow = false;

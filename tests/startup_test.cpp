@@ -1,6 +1,8 @@
 // Start-up and exit: options, the processor question, fatal exits and their reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <SDL_keycode.h>
 
 #include <cmath>
@@ -174,6 +176,8 @@ TEST_F(Program, MissingShadingTableIsFatalWithAReadableReport)
     EXPECT_EQ(r.code, 255);
     EXPECT_NE(r.out.find("kalmend, Line "), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(": File <material\\shadetab.dat> not found\n"), std::string::npos) << r.out;
+    // The report starts a line of its own after the progress text.
+    EXPECT_NE(r.out.find("Initializing buffers..\nkalmend, Line "), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("Zorvex V 0.9"), std::string::npos);
 }
 
@@ -202,6 +206,15 @@ TEST_F(Program, ClosingTheWindowEndsThroughTheExitScreen)
     EXPECT_EQ(r.out.find("Initializing buffers"), std::string::npos);
 }
 
+TEST_F(Program, AFolderAsTheTrackIsNotFound)
+{
+    write_file(dir + "/keys.txt", "10 press Space\n20 press 3\n30 press Return\n");
+    RUN_RESULT r = run_program(ZV_PROGRAM, {"."}, ZV_GAME_DIR,
+                               {"ZORVEX_VIDEO=null", "ZORVEX_AUDIO=null", "ZORVEX_SCRIPT=" + dir + "/keys.txt"});
+    EXPECT_EQ(r.code, 255);
+    EXPECT_NE(r.out.find(": File <.> not found!\n"), std::string::npos) << r.out;
+}
+
 TEST_F(Program, NoQuestionWithNosyncInTheGame)
 {
     RUN_RESULT r = run({"track.asc", "-nosync"}, {"ZORVEX_PROCESSOR=4"});
@@ -214,6 +227,57 @@ TEST_F(Program, ScriptThatNeverQuitsEndsWithCode3)
     RUN_RESULT r = run({}, {"ZORVEX_PROCESSOR=4", "ZORVEX_SCRIPT=keys.txt"});
     EXPECT_EQ(r.code, 3);
     EXPECT_NE(r.err.find("script"), std::string::npos);
+}
+
+// Exits that print their own message leave nothing stale for the exit report to add.
+TEST_F(Program, ExitsWithTheirOwnMessagePrintOneLineAndNoReport)
+{
+    write_file(dir + "/keys.txt", "5 press x\n");
+    const struct {
+        const char* what;
+        std::vector<std::string> args, env;
+        std::string where; // the folder to run in
+        int code;
+        const char* err;
+    } cases[] = {
+        {"broken script", {}, {"ZORVEX_SCRIPT=missing.txt"}, dir, 2, "missing.txt"},
+        {"script time-out", {}, {"ZORVEX_PROCESSOR=4", "ZORVEX_SCRIPT=keys.txt"}, dir, 3, "script"},
+        {"no display", {"circuit.asc"}, {"ZORVEX_VIDEO=sdl", "SDL_VIDEODRIVER=none_such"},
+         ZV_GAME_DIR, 1, "no display available"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> env = c.env;
+        env.insert(env.begin(), {"ZORVEX_VIDEO=null", "ZORVEX_AUDIO=null"});
+        RUN_RESULT r = run_program(ZV_PROGRAM, c.args, c.where, env);
+        EXPECT_EQ(r.code, c.code) << c.what;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
+        EXPECT_EQ(r.out.find("Line "), std::string::npos) << c.what << ": " << r.out;
+    }
+}
+
+// Text after a progress line starts on a line of its own: the exit report and the exit screen.
+TEST_F(Program, ReportAndExitScreenStartOnAFreshLine)
+{
+    RUN_RESULT r = run({"track.asc"});
+    EXPECT_EQ(r.code, 255);
+    EXPECT_NE(r.out.find("Loading gfx-data...\ngameload, Line "), std::string::npos) << r.out;
+    write_file(dir + "/keys.txt", "10 press Space\n20 press Q\n30 press Return\n");
+    r = run_program(ZV_PROGRAM, {"circuit.asc"}, ZV_GAME_DIR,
+                    {"ZORVEX_VIDEO=null", "ZORVEX_AUDIO=null", "ZORVEX_SCRIPT=" + dir + "/keys.txt"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("Loading gfx-data...\n\u250C"), std::string::npos) << r.out;
+}
+
+// Without a terminal that answers, the processor question takes the end of input for "n".
+TEST_F(Program, EndOfInputAnswersTheProcessorQuestion)
+{
+    // timeout stops the run should the question wait for ever.
+    RUN_RESULT r = run_program("timeout", {"60", ZV_PROGRAM}, dir,
+                               {"ZORVEX_VIDEO=null", "ZORVEX_AUDIO=null", "ZORVEX_PROCESSOR=4"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("(Y/n)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Zorvex V 0.9"), std::string::npos);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // car: the driving model and the car's drawing matrices (see car.h).
 #include "game/car.h"
+#include "game/sounds.h"
 
 #include <cmath>
 
@@ -104,12 +105,12 @@ void remember_car_state()
 
 void start_skid_sound()
 {
-    SP_StartEffect(4, 8, 0, 65536, 65536, 32768);
+    play_sound(SOUND_SKID);
 }
 
 void stop_skid_sound()
 {
-    SP_StopEffect(4);
+    SP_StopEffect(SOUND_SKID.channel);
 }
 
 static void alt_key(bool alt)

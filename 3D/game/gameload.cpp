@@ -68,7 +68,7 @@ const char* car_file(int car)
 static void make_skid_ring()
 {
     std::strncpy(object_list.names[first_wheel_track].name, "_TRACK000", 10);
-    // Only the first object of "track.asc" is the mark; the ring holds 256 copies of it.
+    // The first object of "track.asc" is the mark; the ring holds 256 copies of it.
     for (int t = 1; t < 256; t++) {
         copy_object(&object_list.objects[first_wheel_track]);
         const uint32_t last = object_list.num_objects - 1;
@@ -103,6 +103,13 @@ void load_race_scene(const char* track)
     read_asc("track.asc");
     if (int(object_list.num_objects) <= first_wheel_track)
         FATAL_MSG("track.asc holds no skid-mark object");
+    // The ring must be 256 consecutive copies of the mark: objects after the first would lie
+    // inside it and be overwritten as marks.
+    free_objects_from(uint32_t(first_wheel_track) + 1);
+    const OBJECT& mark = object_list.objects[first_wheel_track];
+    // A laid mark writes four points and shows the first face.
+    if (mark.num_points < 4 || mark.num_faces < 1)
+        FATAL_MSG("The skid-mark object of track.asc needs 4 points and a face");
     make_skid_ring();
     for (int t = 0; t < 256; t++) {
         OBJECT& o = object_list.objects[first_wheel_track + t];

@@ -1,5 +1,6 @@
 // gamemenu: the in-race menu and the key help (see gamemenu.h).
 #include "game/gamemenu.h"
+#include "game/sounds.h"
 
 #include <cstdint>
 
@@ -11,30 +12,20 @@
 #include "mylib/vgaio.h"
 #include "services/services.h"
 
-// Pitch factors of the menu click (effect 5 on channel 1), 16.16.
-static constexpr int32_t PITCH_OPEN = 151552;      // 2.3125
-static constexpr int32_t PITCH_CHOICE = 196608;    // 3.0
-static constexpr int32_t PITCH_HELP_LEFT = 204800; // 3.125
-
-static void click(int32_t pitch)
-{
-    SP_StartEffect(1, 5, 0, 65536, pitch, 32768);
-}
-
 int game_menu()
 {
     const uint32_t begin = race_clock();
     KB_Deinit();
     SP_ChangeEffect(2, 0, 0, 0);
     int choice = 1000;
-    click(PITCH_OPEN);
+    play_sound(SOUND_MENU_OPEN);
     while (choice > MENU_QUIT) {
         choice = show_message(" Zorvex ", " Select ",
                               " #Continue  \n #New game  \n #Restart   \n #Quit game \n #Help      ");
-        click(PITCH_CHOICE);
+        play_sound(SOUND_MENU_CHOICE);
         if (choice == MENU_HELP) {
             help_screen();
-            click(PITCH_HELP_LEFT);
+            play_sound(SOUND_HELP_LEFT);
         }
     }
     KB_Init();

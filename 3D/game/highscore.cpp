@@ -1,10 +1,6 @@
 // highscore: the table file, entering results and the table screen (see highscore.h).
 #include "game/highscore.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +17,7 @@
 #include "mylib/errors.h"
 #include "mylib/graph.h"
 #include "mylib/keyboard.h"
+#include "mylib/safefile.h"
 #include "mylib/vgaio.h"
 
 highscore_entry highscore[HIGHSCORE_ROWS];
@@ -93,45 +90,15 @@ bool read_highscore_file(const char* path, highscore_entry* table)
     return true;
 }
 
-static bool write_all(int fd, const uint8_t* p, size_t n)
-{
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0) {
-            if (w == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        p += w;
-        n -= size_t(w);
-    }
-    return true;
-}
-
 bool write_highscore_file(const char* path, const highscore_entry* table)
 {
     // Writing the table in place would lose every row to a crash or a full disk half-way;
     // the old file is replaced only by a complete copy.
-    const std::string real = dos_path(path);
-    const std::string temp = real + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
+    SAFE_FILE f;
+    if (!safe_open(&f, dos_path(path).c_str()))
         return false;
-    bool ok = write_all(fd, reinterpret_cast<const uint8_t*>(table), HIGHSCORE_BYTES);
-    ok = ok && ::fsync(fd) == 0;
-    int saved = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        saved = errno;
-    }
-    if (ok && std::rename(temp.c_str(), real.c_str()) == 0)
-        return true;
-    saved = ok ? errno : saved;
-    std::remove(temp.c_str());
-    errno = saved;
-    return false;
+    safe_write(&f, table, HIGHSCORE_BYTES);
+    return safe_commit(&f);
 }
 
 void frontend_file_exit(const char* message)

@@ -1,5 +1,6 @@
 // race: show_game: set-up, frame loop, rendering passes and tear-down (see race.h).
 #include "game/race.h"
+#include "game/sounds.h"
 
 #include <chrono>
 #include <cmath>
@@ -98,20 +99,21 @@ void race_begin()
     camera_blink = 0;
     exit_flag = 0;
     find_race_objects();
-    prepare_tv_monitor(race_objects.tv_monitor);
     init_track(race_objects.road);
     init_car();
     set_video_mode(MODE_320);
     // The mode switch shows lines at their normal height; a race that follows one left in
     // the half-height view keeps showing that view at full height.
     set_half_height_view(low_res == 1);
+    // The monitor shows as many rows as the view has.
+    prepare_tv_monitor(race_objects.tv_monitor);
     start_sound();
     VB_Init(70, 1);
     KB_Init();
     KB_SetCountry(1);
     SP_SetMusicVolume(0);
     SP_Start();
-    SP_StartEffect(2, 6, 0, 65536, 131072, 32768);
+    play_sound(SOUND_ENGINE);
     load_race_palette();
     // The fillers draw into the frame buffers and shading table of this run; binding them
     // again here costs nothing and keeps the race independent of who bound them first.
@@ -316,6 +318,7 @@ int race_end()
 {
     if (replay_recording)
         replay_record_finish();
+    leave_half_height_view();
     if (!no_sound)
         SP_Unload();
     KB_Deinit();

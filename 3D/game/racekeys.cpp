@@ -74,6 +74,13 @@ void set_half_height_view(bool half)
     half_height = half;
 }
 
+void leave_half_height_view()
+{
+    const int chosen = low_res;
+    set_half_height_view(false);
+    low_res = chosen;
+}
+
 void fold_dashboard()
 {
     if (!VRAM || !half_height)

@@ -23,6 +23,9 @@ void buffered_key(int key);
 
 // The view heights: F9 the 75-row view, F10 the 150-row view.
 void set_half_height_view(bool half);
+// Gives the screens after a race (title, table, menus) the full view's geometry again;
+// low_res keeps the player's choice for the next race.
+void leave_half_height_view();
 // In the half-height view the display shows VRAM rows 0..99 doubled: rows 75..99 then get
 // every second row of the dashboard, so it stays in its place below the view.
 void fold_dashboard();

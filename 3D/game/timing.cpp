@@ -1,5 +1,6 @@
 // timing: countdown, lap ends, time format and volume keys (see timing.h).
 #include "game/timing.h"
+#include "game/sounds.h"
 
 #include <cstdio>
 
@@ -12,8 +13,6 @@
 
 bool best_lap_changed = false;
 
-static constexpr int32_t CENTRE = 32768;
-static constexpr int32_t FULL = 65536;
 
 void init_timing()
 {
@@ -47,8 +46,8 @@ static void green_light()
     SP_Stop();
     SP_SetMusicVolume(music_volume);
     SP_Start();
-    SP_StartEffect(2, 6, 0, FULL, 2 * FULL, CENTRE);
-    SP_StartEffect(1, 3, 0, FULL, FULL, CENTRE);
+    play_sound(SOUND_ENGINE);
+    play_sound(SOUND_GREEN);
     start_time = start_lap = race_clock();
 }
 
@@ -71,12 +70,12 @@ void countdown_frame()
         break;
     case 2:
         if (!f_s2)
-            SP_StartEffect(1, 1, 0, FULL, FULL, CENTRE);
+            play_sound(SOUND_LIGHT_2);
         f_s2 = 1;
         break;
     case 3:
         if (!f_s3)
-            SP_StartEffect(1, 2, 0, FULL, FULL, CENTRE);
+            play_sound(SOUND_LIGHT_3);
         f_s3 = 1;
         break;
     case 4:
@@ -100,9 +99,9 @@ void lap_end()
         return;
     laps_to_drive--;
     if (laps_to_drive > 0) {
-        SP_StartEffect(1, 5, 0, FULL, 3 * FULL, CENTRE);
+        play_sound(SOUND_LAP);
     } else {
-        SP_StartEffect(1, 4, 0, FULL, 159744, CENTRE); // pitch factor 2.4375
+        play_sound(SOUND_FINISH);
         end_time = elapsed(current_time, start_time);
     }
     end_lap = current_time;

@@ -1,5 +1,6 @@
 // title: the title picture, the car and race-length menu and its preview (see title.h).
 #include "game/title.h"
+#include "game/sounds.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -30,9 +31,6 @@ static constexpr int FLAG_BYTES = 320 * 200;
 static constexpr int VIEW_ROWS = 150; // the 3D window above the menu
 static constexpr int MENU_X = 90, MENU_Y = 150;
 static constexpr int COLOR_LINE = 15, COLOR_SELECTED = 1;
-// Menu clicks: effect 5 on channel 1 at these 16.16 pitch factors.
-static constexpr int32_t PITCH_MOVE = 196608;   // 3.0
-static constexpr int32_t PITCH_SELECT = 131072; // 2.0
 // Scan codes of the cursor keys in KEY.extra.
 static constexpr int SCAN_UP = 72, SCAN_DOWN = 80, SCAN_LEFT = 75, SCAN_RIGHT = 77;
 
@@ -46,11 +44,6 @@ static const char* const menu_text[TITLE_LINES] = {
 
 // The flag picture of the running call (320 x 200 pixels), owner title; null outside it.
 static uint8_t* flag = nullptr;
-
-static void click(int32_t pitch)
-{
-    SP_StartEffect(1, 5, 0, 65536, pitch, 32768);
-}
 
 static void draw_menu_line(int line, int color)
 {
@@ -67,7 +60,7 @@ static void draw_menu()
 
 static void move_highlight(int line)
 {
-    click(PITCH_MOVE);
+    play_sound(SOUND_TITLE_MOVE);
     draw_menu_line(menu_line, COLOR_LINE);
     menu_line = line;
     draw_menu_line(menu_line, COLOR_SELECTED);
@@ -128,21 +121,21 @@ static int direct_line(int c)
 
 static void change_car(int car)
 {
-    click(PITCH_SELECT);
+    play_sound(SOUND_TITLE_SELECT);
     car_num = car;
     load_preview_car();
 }
 
 static int start_race(int laps)
 {
-    click(PITCH_SELECT);
+    play_sound(SOUND_TITLE_SELECT);
     laps_per_race = laps_to_drive = laps;
     return TITLE_RACE;
 }
 
 static void view_highscores()
 {
-    click(PITCH_SELECT);
+    play_sound(SOUND_TITLE_SELECT);
     const int car = car_num, laps = laps_per_race;
     show_highscore(0, 0, 0, 0);
     if (highscore_replay_watched) {
@@ -158,7 +151,7 @@ static void view_highscores()
         init_clip_vol();
         load_preview_car();
     }
-    click(PITCH_MOVE);
+    play_sound(SOUND_TITLE_MOVE);
     draw_menu();
 }
 
@@ -182,7 +175,7 @@ static int line_action(KEY key)
     default:
         if (!enter)
             return 0;
-        click(PITCH_SELECT);
+        play_sound(SOUND_TITLE_SELECT);
         return TITLE_QUIT;
     }
 }

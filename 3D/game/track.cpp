@@ -1,5 +1,6 @@
 // track: road elements, laps and border collisions (see track.h).
 #include "game/track.h"
+#include "game/sounds.h"
 
 #include <cstring>
 
@@ -207,7 +208,7 @@ COLLISION_RESPONSE response_for(bool front, bool l, bool r, bool back)
 float answer_collision()
 {
     if (bang_count == 0 && speed >= 1.0f) {
-        SP_StartEffect(3, 7, 0, 65536, 65536, 32768);
+        play_sound(SOUND_CRASH);
         bang_count = 35;
     }
     const float tilt = 0.009f * speed;

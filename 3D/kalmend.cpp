@@ -16,6 +16,7 @@
 #include "game/gameloop.h"
 #include "game/racestate.h"
 #include "scene.h"
+#include "usage.h"
 #include "mylib/dosfile.h"
 #include "mylib/errors.h"
 #include "mylib/events.h"
@@ -24,6 +25,7 @@
 #include "mylib/platform.h"
 #include "mylib/sysinfo.h"
 #include "mylib/textout.h"
+#include "mylib/userdirs.h"
 #include "mylib/vgaio.h"
 #include "services/services.h"
 
@@ -233,7 +235,9 @@ static void run_game(int argc, char** argv)
 
 void kalmend_main(int argc, char** argv)
 {
+    handle_long_options(argc, argv);
     platform_init();
+    init_user_dirs();
     quit_handler = exit_screen;
     startup(argc, argv);
     if (argc < 2)

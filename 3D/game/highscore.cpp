@@ -16,6 +16,7 @@
 #include "mylib/dosfile.h"
 #include "mylib/errors.h"
 #include "mylib/keyboard.h"
+#include "mylib/userdirs.h"
 #include "mylib/vgaio.h"
 
 highscore_entry highscore[HIGHSCORE_ROWS];
@@ -158,7 +159,7 @@ static void enter_results(int typ, uint32_t total_time, uint32_t best_lap, bool*
     if (places.lap)
         entered[0] = true;
     // Written whether or not a row changed, as after every finished race.
-    if (!write_highscore_file(HIGHSCORE_FILE, highscore))
+    if (!write_highscore_file(user_copy_of(HIGHSCORE_FILE, "highscor.hi").c_str(), highscore))
         frontend_file_exit("file <data\\highscor.hi> not found");
 }
 
@@ -191,7 +192,8 @@ void show_highscore(signed char update, int typ, uint32_t total_time, uint32_t b
     uint8_t* picture = static_cast<uint8_t*>(ZV_MALLOC(PICTURE_BYTES));
     if (!read_HSI_picture("data\\highscor.raw", picture, PICTURE_BYTES, nullptr))
         frontend_file_exit("file <data\\highscor.raw> not found");
-    if (!read_highscore_file(HIGHSCORE_FILE, highscore))
+    // The table is the player's own copy (the shipped one copied on the first run).
+    if (!read_highscore_file(user_copy_of(HIGHSCORE_FILE, "highscor.hi").c_str(), highscore))
         frontend_file_exit("file <data\\highscor.hi> not found");
     set_video_mode(MODE_320);
     load_race_palette();

@@ -13,6 +13,7 @@
 #include "3d_fill.h"
 #include "3d_mat.h"
 #include "frame.h"
+#include "game/config.h"
 #include "game/gameloop.h"
 #include "game/racestate.h"
 #include "scene.h"
@@ -238,6 +239,7 @@ void kalmend_main(int argc, char** argv)
     handle_long_options(argc, argv);
     platform_init();
     init_user_dirs();
+    config_load();
     quit_handler = exit_screen;
     startup(argc, argv);
     if (argc < 2)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "mylib/display.h"
+#include "mylib/pad.h"
 #include "mylib/script.h"
 
 void (*quit_handler)() = nullptr;
@@ -14,6 +15,7 @@ void pump_events()
         display->pump();
     if (script_active)
         script_poll();
+    pad_pump();
 }
 
 void input_quit()

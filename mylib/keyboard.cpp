@@ -13,6 +13,7 @@
 
 unsigned key_mods = 0;
 void (*key_listener)(int sym, bool down) = nullptr;
+int (*key_remap)(int sym) = nullptr;
 bool keyboard_from_stdin = true;
 
 // The BIOS type-ahead buffer held 15 keys; readkey takes the first and drops the rest.
@@ -23,6 +24,11 @@ static void push_key(KEY k)
 {
     if (queue_len < 16)
         queue[queue_len++] = k;
+}
+
+void push_pc_key(KEY k)
+{
+    push_key(k);
 }
 
 // Scan codes of the letters a..z (Alt+letter gives 0 and this code).
@@ -170,7 +176,9 @@ void input_key(int sym, bool down)
         return;
     }
     if (key_listener) {
-        key_listener(sym, down);
+        const int to = key_remap ? key_remap(sym) : sym;
+        if (to)
+            key_listener(to, down);
         return;
     }
     if (!down)

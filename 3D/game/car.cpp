@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "3d_vecs.h"
+#include "mylib/pad.h"
 #include "services/services.h"
 
 const CAR_TYPE car_types[3] = {
@@ -105,11 +106,13 @@ void remember_car_state()
 void start_skid_sound()
 {
     SP_StartEffect(4, 8, 0, 65536, 65536, 32768);
+    pad_rumble(0.2f, 5000); // lightly, until the skid ends
 }
 
 void stop_skid_sound()
 {
     SP_StopEffect(4);
+    pad_rumble(0.0f, 0);
 }
 
 static void alt_key(bool alt)

@@ -1,6 +1,7 @@
 // gameloop: the game's outer loop (see gameloop.h).
 #include "game/gameloop.h"
 
+#include "game/config.h"
 #include "game/gameload.h"
 #include "game/highscore.h"
 #include "game/race.h"
@@ -17,6 +18,7 @@ static int highscore_type(int laps)
 void play_game(const char* track)
 {
     load_race_graphics();
+    config_start_game();
     int result = 0;
     signed char s_tit = 1;
     while (result != TITLE_QUIT) {
@@ -25,10 +27,12 @@ void play_game(const char* track)
             result = show_titel1(s_tit);
             if (result == TITLE_QUIT)
                 continue;
+            config_race_chosen();
         }
         s_tit = 0;
         load_race_scene(track);
         show_game(0, 0);
+        config_save(); // the volumes the race's keys left
         set_video_mode(MODE_DEFAULT);
         if (game_mode == 4)
             result = TITLE_QUIT;

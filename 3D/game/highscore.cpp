@@ -16,6 +16,7 @@
 #include "mylib/dosfile.h"
 #include "mylib/errors.h"
 #include "mylib/keyboard.h"
+#include "mylib/pad.h"
 #include "mylib/userdirs.h"
 #include "mylib/vgaio.h"
 
@@ -142,7 +143,9 @@ static void ask_name(char* name)
     center_3d("Congratulations! Enter your name:", 160, 25, COLOR_ROW);
     WINDOW w;
     open_window(&w, 20, 40, 300, 60, 0);
+    pad_text_entry = true; // a pad picks the letters
     input(typed, 19, 22, 42);
+    pad_text_entry = false;
     close_window(&w);
     std::strcpy(name, typed[0] ? typed : "Noname");
 }

@@ -6,6 +6,7 @@
 #include "3d_vecs.h"
 #include "game/car.h"
 #include "game/racestate.h"
+#include "mylib/pad.h"
 #include "services/services.h"
 
 OBJECT* road_object = nullptr;
@@ -208,6 +209,7 @@ float answer_collision()
 {
     if (bang_count == 0 && speed >= 1.0f) {
         SP_StartEffect(3, 7, 0, 65536, 65536, 32768);
+        pad_rumble(0.8f, 300);
         bang_count = 35;
     }
     const float tilt = 0.009f * speed;

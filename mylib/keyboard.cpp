@@ -31,6 +31,11 @@ void push_pc_key(KEY k)
     push_key(k);
 }
 
+bool key_queued()
+{
+    return queue_len > 0;
+}
+
 // Scan codes of the letters a..z (Alt+letter gives 0 and this code).
 static const int alt_key[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                                 49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};

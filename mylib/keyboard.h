@@ -41,6 +41,8 @@ extern int (*key_remap)(int sym);
 
 // Puts a PC key into the readkey queue as if typed (the game controller's menu keys).
 void push_pc_key(KEY k);
+// True while a key waits in the readkey queue.
+bool key_queued();
 
 // Empties the queue and forgets held modifiers (mode changes, focus loss).
 void keyboard_reset();

@@ -260,7 +260,8 @@ void pad_pump()
             screen_update(now, before);
         }
     }
-    if (!pending.empty() && !key_listener) {
+    // One key at a time, and only into an empty queue: readkey drops what waits behind.
+    if (!pending.empty() && !key_listener && !key_queued()) {
         push_pc_key(pending.front());
         pending.pop_front();
     }
@@ -282,7 +283,12 @@ bool pad_virtual_attach()
         return false;
     virtual_index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                               SDL_CONTROLLER_BUTTON_MAX, 0);
-    return virtual_index >= 0;
+    if (virtual_index < 0)
+        return false;
+    // A trigger at rest is the low end of its raw range; a raw 0 would read half pressed.
+    pad_virtual_axis("lefttrigger", 0);
+    pad_virtual_axis("righttrigger", 0);
+    return true;
 }
 
 bool pad_virtual_detach()
@@ -314,6 +320,9 @@ bool pad_virtual_axis(const char* axis, int value)
 {
     SDL_Joystick* j = virtual_joystick();
     const SDL_GameControllerAxis a = SDL_GameControllerGetAxisFromString(axis);
-    return j && a != SDL_CONTROLLER_AXIS_INVALID &&
-           SDL_JoystickSetVirtualAxis(j, a, Sint16(std::clamp(value, -32768, 32767))) == 0;
+    int raw = std::clamp(value, -32768, 32767);
+    // Triggers read 0 (released) .. 32767 (fully pressed) from the whole raw range.
+    if (a == SDL_CONTROLLER_AXIS_TRIGGERLEFT || a == SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+        raw = std::clamp(value, 0, 32767) * 2 - 32768;
+    return j && a != SDL_CONTROLLER_AXIS_INVALID && SDL_JoystickSetVirtualAxis(j, a, Sint16(raw)) == 0;
 }

@@ -52,7 +52,7 @@ void pad_release_all();
 
 // The scripts' virtual controller: attach and detach it, set a button (input 0..14) or an
 // axis (SDL axis name: leftx, lefty, rightx, righty, lefttrigger, righttrigger) to a value
-// (-32768..32767). False when SDL refuses or nothing is attached.
+// (sticks -32768..32767, triggers 0 released .. 32767 fully pressed). False when SDL refuses or nothing is attached.
 bool pad_virtual_attach();
 bool pad_virtual_detach();
 bool pad_virtual_button(int input, bool down);

@@ -154,15 +154,18 @@ static constexpr int ROWS_SHOWN = 18, FIRST_Y = 26, ROW_H = 8;
 static constexpr int COLOR_TEXT = 15, COLOR_CHOSEN = 1, COLOR_NOTE = 163;
 static constexpr int LINES = ACTION_COUNT + 1; // the actions and "defaults"
 
+// The pad inputs of an action in short, as printed on most pads ("A,RT").
 static std::string pad_list(int action)
 {
+    static const char* shown[PAD_INPUTS] = {"A", "B", "X", "Y", "Back", "Guide", "Start", "LS", "RS",
+                                            "LB", "RB", "Up", "Down", "Left", "Right", "LT", "RT"};
     std::string s;
     for (int i = 0; i < PAD_INPUTS; i++) {
         if (pad_action[i] != action)
             continue;
         if (!s.empty())
             s += ",";
-        s += pad_input_name(i);
+        s += shown[i];
     }
     return s;
 }
@@ -173,7 +176,7 @@ static void draw_screen(int chosen, int top, const char* note)
     center_3d("CONTROLS", 160, 2, COLOR_TEXT);
     text_3d("ACTION", 4, 14, COLOR_NOTE);
     text_3d("KEY", 116, 14, COLOR_NOTE);
-    text_3d("PAD", 212, 14, COLOR_NOTE);
+    text_3d("PAD", 204, 14, COLOR_NOTE);
     for (int r = 0; r < ROWS_SHOWN && top + r < LINES; r++) {
         const int line = top + r, y = FIRST_Y + r * ROW_H;
         const int color = line == chosen ? COLOR_CHOSEN : COLOR_TEXT;
@@ -183,7 +186,7 @@ static void draw_screen(int chosen, int top, const char* note)
         }
         text_3d(race_actions[line].label, 4, y, color);
         text_3d(key_name(action_key[line]), 116, y, color);
-        text_3d(pad_list(line).substr(0, 13).c_str(), 212, y, color);
+        text_3d(pad_list(line).substr(0, 14).c_str(), 204, y, color);
     }
     center_3d(note, 160, 176, COLOR_NOTE);
     center_3d("Enter change  Del pad off  Esc back", 160, 188, COLOR_NOTE);

@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "frontend_fixture.h"
+#include "game/car.h"
 #include "game/controls.h"
 #include "game/highscore.h"
+#include "game/racestate.h"
+#include "game/track.h"
 #include "mylib/keyboard.h"
 #include "mylib/pad.h"
 #include "mylib/script.h"
@@ -141,6 +144,22 @@ TEST_F(PadRace, ReboundPadButtonAndUnplugLetsGoOfEverything)
     ASSERT_TRUE(pad_virtual_attach());
     pad_pump();
     EXPECT_TRUE(pad_connected()) << "plugged in again: picked up at the next wait";
+}
+
+TEST_F(PadRace, RumblesOnACrashAndWhileSkidding)
+{
+    const int before = pad_rumble_count;
+    speed = 5.0f;
+    bang_count = 0;
+    answer_collision();
+    EXPECT_EQ(pad_rumble_count, before + 1) << "a crash";
+    answer_collision();
+    EXPECT_EQ(pad_rumble_count, before + 1) << "not again while the crash sound may not start";
+    start_skid_sound();
+    stop_skid_sound();
+    EXPECT_EQ(pad_rumble_count, before + 2) << "a skid (its end only stops the motors)";
+    speed = 0.0f;
+    bang_count = 0;
 }
 
 // The keys readkey gives while nothing else is queued, one per wait.

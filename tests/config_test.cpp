@@ -11,6 +11,8 @@
 #include "frontend_fixture.h"
 #include "game/config.h"
 #include "game/controls.h"
+#include "game/racestate.h"
+#include "mylib/display.h"
 
 namespace {
 
@@ -124,6 +126,25 @@ TEST(Controls, ReboundKeysStandForTheKeysTheyReplace)
         EXPECT_EQ(key_remap(t.pressed), t.reaches) << key_name(t.pressed);
     controls_defaults();
     EXPECT_EQ(key_remap, nullptr);
+}
+
+TEST(Settings, AWindowChangeOutsideTheGameKeepsTheGamesSettings)
+{
+    const std::string ini = make_temp_dir("ctl_editor") + "/zorvex.ini";
+    write_file(ini, "car = 2\nmusic_volume = 100\n");
+    ::setenv("ZORVEX_SETTINGS", ini.c_str(), 1);
+    config_load();
+    ::unsetenv("ZORVEX_SETTINGS");
+    EXPECT_EQ(config_path(), ini);
+    car_num = 0; // the editor never sets the game's globals from the settings
+    display_fullscreen = true;
+    config_save();
+    const std::string text = read_text_file(ini);
+    EXPECT_NE(text.find("car = 2\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("music_volume = 100\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("fullscreen = yes\n"), std::string::npos) << text;
+    display_fullscreen = false;
+    controls_defaults();
 }
 
 // ---- scripted games ----

@@ -19,6 +19,7 @@
 static CONFIG current;
 static std::string path;
 static std::string written; // the text the file holds, as read or last written
+static bool game_started = false; // the game's car and volumes are set from the settings
 
 CONFIG config_defaults()
 {
@@ -241,6 +242,7 @@ void config_load()
 
 void config_start_game()
 {
+    game_started = true;
     car_num = current.car;
     music_volume = current.music_volume;
     effects_volume = current.effects_volume;
@@ -253,12 +255,15 @@ void config_start_game()
 static CONFIG state_now()
 {
     CONFIG c = current;
-    c.music_volume = music_volume;
-    c.effects_volume = effects_volume;
+    // Outside the game (the editor) the game's globals hold start-up values, not the player's.
+    if (game_started) {
+        c.music_volume = music_volume;
+        c.effects_volume = effects_volume;
+        c.car = car_num;
+    }
     c.fullscreen = display_fullscreen;
     c.window_w = display_window_w;
     c.window_h = display_window_h;
-    c.car = car_num;
     std::memcpy(c.keys, action_key, sizeof c.keys);
     std::memcpy(c.pad, pad_action, sizeof c.pad);
     return c;

@@ -269,3 +269,40 @@ TEST(ControlsGame, ScriptedRunWithoutSettingsVariableReadsAndWritesNone)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ControlsGame, RealWindowOpensAtTheSavedSizeAndThePadDrivesInIt)
+{
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string dir = frontend_run_folder("ctl_window", false);
+    write_file(dir + "/s.ini", "window_width = 640\nwindow_height = 480\n");
+    write_file(dir + "/s.txt", "2 pad connect\n10 pad press a\n50 pad press dpdown\n60 pad press a\n"
+                               "290 windowshot standing.png\n300 pad axis righttrigger 32767\n"
+                               "400 windowshot moving.png\n410 pad press start\n"
+                               "420 pad press dpdown\n422 pad press dpdown\n424 pad press dpdown\n"
+                               "426 pad press dpdown\n430 pad press a\n");
+    const std::string cmd = "cd " + shell_quote(dir) +
+                            " && env -u ZORVEX_VIDEO SDL_VIDEODRIVER=x11 ZORVEX_AUDIO=null ZORVEX_PROCESSOR=5 "
+                            "ZORVEX_SETTINGS=s.ini ZORVEX_SCRIPT=s.txt timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' " +
+                            shell_quote(ZV_PROGRAM) + " circuit.asc >out.txt 2>err.txt";
+    const int status = std::system(cmd.c_str());
+    ASSERT_EQ(WEXITSTATUS(status), 0) << read_text_file(dir + "/err.txt");
+    uint32_t *a = nullptr, *b = nullptr;
+    int w = 0, h = 0, w2 = 0, h2 = 0;
+    ASSERT_TRUE(read_png_rgb((dir + "/standing.png").c_str(), &a, &w, &h));
+    ASSERT_TRUE(read_png_rgb((dir + "/moving.png").c_str(), &b, &w2, &h2));
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    // The speed digits, at twice their size in this window.
+    int n = 0;
+    for (int y = 340; y <= 380 && w == w2 && h == h2; y++)
+        for (int x = 300; x <= 400; x++)
+            n += a[y * w + x] != b[y * w + x];
+    EXPECT_GT(n, 0) << "the pad's throttle drove the car";
+    std::free(a);
+    std::free(b);
+}
+
+} // namespace

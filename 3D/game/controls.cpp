@@ -268,7 +268,7 @@ bool controls_screen()
             changed = true;
             note = "the keys as they came";
         } else if (key.main == 13) {
-            draw_screen(chosen, top, "Press the new key or pad button (Esc: keep)");
+            draw_screen(chosen, top, "Press a key or pad button (Esc: keep)");
             note = capture_binding(chosen);
             changed = true;
         }

@@ -437,11 +437,28 @@ int show_message(const char* titel, const char* text, const char* buttons)
     show_menu(&menu);
 
     int chosen;
+    int cursor = -1; // the button the arrow keys chose (game controllers have no pointer)
+    int mx = getmousex(), my = getmousey();
     do {
         wait_vbl();
         KEY key;
         readkey(&key);
-        chosen = check_menu(&menu, key);
+        if (getmousex() != mx || getmousey() != my) {
+            cursor = -1; // the pointer takes over again
+            mx = getmousex();
+            my = getmousey();
+        }
+        chosen = -1;
+        if (key.main == 0 && (key.extra == 72 || key.extra == 80)) {
+            cursor = key.extra == 80 ? (cursor + 1) % n_buttons : (cursor <= 0 ? n_buttons : cursor) - 1;
+            hidemouse();
+            highlight(&menu, cursor);
+            showmouse();
+        } else if (key.main == 13 && cursor >= 0) {
+            chosen = cursor;
+        } else if (cursor < 0 || key.main != -1 || key.extra != -1) {
+            chosen = check_menu(&menu, key);
+        }
     } while (chosen < 0 || chosen >= n_buttons);
 
     free_menu(&menu);

@@ -14,10 +14,12 @@
 #include "3d_mat.h"
 #include "editor/editor.h"
 #include "frame.h"
+#include "game/config.h"
 #include "game/gameloop.h"
 #include "game/racestate.h"
 #include "game/vcr.h"
 #include "scene.h"
+#include "usage.h"
 #include "mylib/dosfile.h"
 #include "mylib/errors.h"
 #include "mylib/events.h"
@@ -26,6 +28,7 @@
 #include "mylib/platform.h"
 #include "mylib/textout.h"
 #include "mylib/sysinfo.h"
+#include "mylib/userdirs.h"
 #include "mylib/vgaio.h"
 #include "services/services.h"
 
@@ -255,8 +258,11 @@ static void run_game(int argc, char** argv)
 
 void kalmend_main(int argc, char** argv)
 {
+    handle_long_options(argc, argv);
     text_track_stdout();
     platform_init();
+    init_user_dirs();
+    config_load();
     quit_handler = exit_screen;
     startup(argc, argv);
     if (argc < 2)

@@ -10,6 +10,10 @@
 #include "mylib/pngshot.h"
 #include "mylib/vgaio.h"
 
+bool display_fullscreen = false;
+int display_window_w = 960, display_window_h = 720;
+void (*display_window_changed)() = nullptr;
+
 uint8_t* shown_pixels = nullptr;
 int shown_w = 0, shown_h = 0;
 uint8_t shown_dac[768];

@@ -33,6 +33,13 @@ extern uint8_t shown_dac[768];
 extern bool shown_half;
 extern uint64_t frames_presented; // count of presents since start (both backends)
 
+// The window as the player left it: full screen or not, and its size in window pixels when
+// not. Read at start from the settings (before the window opens), updated by the sdl backend
+// when the player changes them; display_window_changed (owner: the settings) is then called.
+extern bool display_fullscreen;
+extern int display_window_w, display_window_h;
+extern void (*display_window_changed)();
+
 // Shows the current screen (called by the retrace wait).
 void display_present();
 // Writes the shown frame as a PNG (palette applied, native size). False on failure.

@@ -21,7 +21,6 @@ static SDL_Renderer* renderer = nullptr;
 static SDL_Texture* texture = nullptr;
 static int tex_w = 0, tex_h = 0;
 static SDL_Rect picture; // where the picture lies in the window, in window pixels
-static bool fullscreen = false;
 static uint32_t border_argb = 0;
 
 static void open_video()
@@ -73,8 +72,9 @@ static void sdl_set_mode(int w, int h)
     }
     open_video();
     if (!window) {
-        window = SDL_CreateWindow("Zorvex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960,
-                                  720, SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+        window = SDL_CreateWindow("Zorvex", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, display_window_w,
+                                  display_window_h,
+                                  SDL_WINDOW_RESIZABLE | (display_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
         if (window)
             renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
         if (window && !renderer)
@@ -177,11 +177,28 @@ static int button_bit(int sdl_button)
     }
 }
 
+static void window_changed()
+{
+    if (display_window_changed)
+        display_window_changed();
+}
+
 static void toggle_fullscreen()
 {
-    fullscreen = !fullscreen;
+    display_fullscreen = !display_fullscreen;
     if (window)
-        SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        SDL_SetWindowFullscreen(window, display_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_changed();
+}
+
+// A size the player gave the window (not the full-screen one) is kept for the next start.
+static void window_resized(int w, int h)
+{
+    if (display_fullscreen || (w == display_window_w && h == display_window_h))
+        return;
+    display_window_w = w;
+    display_window_h = h;
+    window_changed();
 }
 
 static void handle(const SDL_Event& e)
@@ -216,6 +233,8 @@ static void handle(const SDL_Event& e)
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !scripted)
             keyboard_reset();
+        if (e.window.event == SDL_WINDOWEVENT_RESIZED)
+            window_resized(e.window.data1, e.window.data2);
         break;
     default:
         break;

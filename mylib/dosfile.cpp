@@ -65,9 +65,30 @@ std::string dos_path(const char* path)
     return out;
 }
 
+std::string dos_data_dir;
+std::string dos_start_dir;
+
+std::string dos_read_path(const char* path)
+{
+    std::string p = dos_path(path);
+    if (dos_data_dir.empty() || p.empty() || exists(p))
+        return p;
+    std::string rest = p;
+    // Names made from the start folder (textures) are data names too.
+    const std::string start = dos_start_dir + "/";
+    if (p[0] == '/') {
+        if (dos_start_dir.empty() || p.compare(0, start.size(), start) != 0)
+            return p;
+        rest = p.substr(start.size());
+    }
+    std::string there = dos_path((dos_data_dir + "/" + rest).c_str());
+    return exists(there) ? there : p;
+}
+
 FILE* dos_fopen(const char* path, const char* mode)
 {
-    FILE* f = std::fopen(dos_path(path).c_str(), mode);
+    const bool read_only = mode && mode[0] == 'r' && !std::strchr(mode, '+');
+    FILE* f = std::fopen((read_only ? dos_read_path(path) : dos_path(path)).c_str(), mode);
     // Linux opens a folder for reading; every reader here wants a file and would see an
     // empty one.
     struct stat st;

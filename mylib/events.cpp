@@ -5,6 +5,7 @@
 
 #include "mylib/display.h"
 #include "mylib/errors.h"
+#include "mylib/pad.h"
 #include "mylib/script.h"
 
 void (*quit_handler)() = nullptr;
@@ -15,6 +16,7 @@ void pump_events()
         display->pump();
     if (script_active)
         script_poll();
+    pad_pump();
 }
 
 void input_quit()

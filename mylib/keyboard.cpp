@@ -13,6 +13,7 @@
 
 unsigned key_mods = 0;
 void (*key_listener)(int sym, bool down) = nullptr;
+int (*key_remap)(int sym) = nullptr;
 bool keyboard_from_stdin = true;
 bool stdin_ended = false;
 
@@ -24,6 +25,16 @@ static void push_key(KEY k)
 {
     if (queue_len < 16)
         queue[queue_len++] = k;
+}
+
+void push_pc_key(KEY k)
+{
+    push_key(k);
+}
+
+bool key_queued()
+{
+    return queue_len > 0;
 }
 
 // Scan codes of the letters a..z (Alt+letter gives 0 and this code).
@@ -171,7 +182,9 @@ void input_key(int sym, bool down)
         return;
     }
     if (key_listener) {
-        key_listener(sym, down);
+        const int to = key_remap ? key_remap(sym) : sym;
+        if (to)
+            key_listener(to, down);
         return;
     }
     if (!down)

@@ -35,6 +35,15 @@ KEY translate_key(int sym, unsigned mods);
 // While set, key events go to this function instead of the readkey queue.
 extern void (*key_listener)(int sym, bool down);
 
+// The player's own keys: while a listener is installed, each key event's sym goes through
+// this first (the key whose place it takes; 0 drops the event). Owner: the game's controls.
+extern int (*key_remap)(int sym);
+
+// Puts a PC key into the readkey queue as if typed (the game controller's menu keys).
+void push_pc_key(KEY k);
+// True while a key waits in the readkey queue.
+bool key_queued();
+
 // Empties the queue and forgets held modifiers (mode changes, focus loss).
 void keyboard_reset();
 

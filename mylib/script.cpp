@@ -17,17 +17,22 @@
 #include "mylib/events.h"
 #include "mylib/keyboard.h"
 #include "mylib/mousedrv.h"
+#include "mylib/pad.h"
 #include "mylib/pngshot.h"
 
 bool script_active = false;
 
-enum EVENT_KIND { EV_KEY, EV_MOUSE, EV_BUTTON, EV_SHOT, EV_WINDOWSHOT, EV_QUIT };
+enum EVENT_KIND {
+    EV_KEY, EV_MOUSE, EV_BUTTON, EV_SHOT, EV_WINDOWSHOT, EV_QUIT,
+    EV_PAD_ATTACH, EV_PAD_DETACH, EV_PAD_BUTTON, EV_PAD_AXIS
+};
 
 struct SCRIPT_EVENT {
     uint64_t tick;
     EVENT_KIND kind;
-    int a, b;      // key: sym, down; mouse: x, y; button: bit, down
-    std::string file;
+    int a, b;      // key: sym, down; mouse: x, y; button: bit, down; pad button: input, down;
+                   // pad axis: -, value
+    std::string file; // shot file; pad axis name
 };
 
 static std::vector<SCRIPT_EVENT> events;
@@ -83,6 +88,48 @@ static void add_typed_char(uint64_t tick, char c)
     if (shift) add(tick, EV_KEY, SDLK_LSHIFT, 0);
 }
 
+static bool is_pad_axis(const char* name)
+{
+    static const char* axes[] = {"leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger"};
+    for (const char* a : axes)
+        if (std::strcmp(a, name) == 0)
+            return true;
+    return false;
+}
+
+// pad connect | disconnect | button NAME down|up | press NAME | axis NAME VALUE
+static bool parse_pad(uint64_t tick, const char* args)
+{
+    char w1[32] = "", w2[32] = "", w3[32] = "";
+    const int n = std::sscanf(args, "%31s %31s %31s", w1, w2, w3);
+    const std::string what = n >= 1 ? w1 : "";
+    if (what == "connect" && n == 1) {
+        add(tick, EV_PAD_ATTACH);
+    } else if (what == "disconnect" && n == 1) {
+        add(tick, EV_PAD_DETACH);
+    } else if (what == "button" && n == 3) {
+        const int input = pad_input_from_name(w2);
+        if (input < 0 || input > PAD_DPRIGHT || (std::strcmp(w3, "down") != 0 && std::strcmp(w3, "up") != 0))
+            return false;
+        add(tick, EV_PAD_BUTTON, input, std::strcmp(w3, "down") == 0);
+    } else if (what == "press" && n == 2) {
+        const int input = pad_input_from_name(w2);
+        if (input < 0 || input > PAD_DPRIGHT)
+            return false;
+        add(tick, EV_PAD_BUTTON, input, 1);
+        add(tick + 1, EV_PAD_BUTTON, input, 0);
+    } else if (what == "axis" && n == 3) {
+        char* end = nullptr;
+        const long v = std::strtol(w3, &end, 10);
+        if (!is_pad_axis(w2) || *end || v < -32768 || v > 32767)
+            return false;
+        add(tick, EV_PAD_AXIS, 0, int(v), w2);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // Parses the words after the tick; false on a line it does not understand.
 static bool parse_command(uint64_t tick, const std::string& rest)
 {
@@ -130,6 +177,8 @@ static bool parse_command(uint64_t tick, const std::string& rest)
         add(tick, cmd[0] == 's' ? EV_SHOT : EV_WINDOWSHOT, 0, 0, a);
     } else if (std::strcmp(cmd, "quit") == 0) {
         add(tick, EV_QUIT);
+    } else if (std::strcmp(cmd, "pad") == 0) {
+        return parse_pad(tick, args);
     } else {
         return false;
     }
@@ -207,6 +256,13 @@ static void deliver(const SCRIPT_EVENT& e)
         break;
     case EV_WINDOWSHOT: window_shot(e.file.c_str()); break;
     case EV_QUIT: input_quit(); break;
+    case EV_PAD_ATTACH:
+        if (!pad_virtual_attach())
+            std::fprintf(stderr, "zorvex: cannot connect the script's game controller\n");
+        break;
+    case EV_PAD_DETACH: pad_virtual_detach(); break;
+    case EV_PAD_BUTTON: pad_virtual_button(e.a, e.b != 0); break;
+    case EV_PAD_AXIS: pad_virtual_axis(e.file.c_str(), e.b); break;
     }
 }
 

@@ -104,7 +104,7 @@ static void unload_all()
 // Loads a module or ends the program naming the file.
 static xmp_context load_module(const char* name)
 {
-    std::string path = dos_path(name);
+    std::string path = dos_read_path(name);
     if (FILE* f = dos_fopen(name, "rb"))
         std::fclose(f);
     else

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "3d_vecs.h"
+#include "mylib/pad.h"
 #include "services/services.h"
 
 const CAR_TYPE car_types[3] = {
@@ -106,11 +107,13 @@ void remember_car_state()
 void start_skid_sound()
 {
     play_sound(SOUND_SKID);
+    pad_rumble(0.2f, 5000); // lightly, until the skid ends
 }
 
 void stop_skid_sound()
 {
     SP_StopEffect(SOUND_SKID.channel);
+    pad_rumble(0.0f, 0);
 }
 
 static void alt_key(bool alt)

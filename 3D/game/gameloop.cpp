@@ -1,6 +1,7 @@
 // gameloop: the game's outer loop (see gameloop.h).
 #include "game/gameloop.h"
 
+#include "game/config.h"
 #include "game/gameload.h"
 #include "game/ghost.h"
 #include "game/highscore.h"
@@ -22,6 +23,7 @@ void play_game(const char* track)
     // The highscore table plays replays on this track, also before the first race.
     race_track_file = track;
     ghost_files = true;
+    config_start_game();
     int result = 0;
     signed char s_tit = 1;
     while (result != TITLE_QUIT) {
@@ -30,10 +32,12 @@ void play_game(const char* track)
             result = show_titel1(s_tit);
             if (result == TITLE_QUIT)
                 continue;
+            config_race_chosen();
         }
         s_tit = 0;
         load_race_scene(track);
         show_game(0, 0);
+        config_save(); // the volumes the race's keys left
         set_video_mode(MODE_DEFAULT);
         if (game_mode == 4)
             result = TITLE_QUIT;

@@ -48,6 +48,8 @@ void help_screen()
     WINDOW w;
     open_window(&w, 5, 5, 315, 155, 0);
     center_3d("Zorvex", 160, 10, 1);
+    // The keys below are the ones as they came; the title screen's C changes them.
+    center_3d("Your own keys: C on the title", 160, 20, 163);
     for (int i = 0; i < 12; i++)
         text_3d(lines[i], 10, 30 + 10 * i, 161);
     KEY key;

@@ -18,6 +18,8 @@
 #include "mylib/graph.h"
 #include "mylib/keyboard.h"
 #include "mylib/safefile.h"
+#include "mylib/pad.h"
+#include "mylib/userdirs.h"
 #include "mylib/vgaio.h"
 
 highscore_entry highscore[HIGHSCORE_ROWS];
@@ -119,7 +121,9 @@ static void ask_name(char* name)
     center_3d("Congratulations! Enter your name:", 160, 25, COLOR_ROW);
     WINDOW w;
     open_window(&w, 20, 40, 300, 60, 0);
+    pad_text_entry = true; // a pad picks the letters
     input(typed, 19, 22, 42);
+    pad_text_entry = false;
     close_window(&w);
     std::strcpy(name, typed[0] ? typed : "Noname");
 }
@@ -143,7 +147,7 @@ static void enter_results(int typ, uint32_t total_time, uint32_t best_lap, bool*
     if (places.lap)
         entered[0] = true;
     // Written whether or not a row changed, as after every finished race.
-    if (!write_highscore_file(HIGHSCORE_FILE, highscore))
+    if (!write_highscore_file(user_copy_of(HIGHSCORE_FILE, "highscor.hi").c_str(), highscore))
         frontend_file_exit("file <data\\highscor.hi> not found");
 }
 
@@ -247,7 +251,8 @@ void show_highscore(signed char update, int typ, uint32_t total_time, uint32_t b
     uint8_t* picture = static_cast<uint8_t*>(ZV_MALLOC(PICTURE_BYTES));
     if (!read_HSI_picture("data\\highscor.raw", picture, PICTURE_BYTES, nullptr))
         frontend_file_exit("file <data\\highscor.raw> not found");
-    if (!read_highscore_file(HIGHSCORE_FILE, highscore))
+    // The table is the player's own copy (the shipped one copied on the first run).
+    if (!read_highscore_file(user_copy_of(HIGHSCORE_FILE, "highscor.hi").c_str(), highscore))
         frontend_file_exit("file <data\\highscor.hi> not found");
     set_video_mode(MODE_320);
     load_race_palette();

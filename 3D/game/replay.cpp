@@ -1,5 +1,6 @@
 // replay: recording, the replay file and the recorded inputs in playback (see replay.h).
 #include "game/replay.h"
+#include "mylib/userdirs.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -492,7 +493,13 @@ bool write_replay_file(const char* path, const REPLAY& r, std::string* msg)
 
 std::string replay_folder()
 {
-    return "data";
+    // A build folder keeps its replays beside the highscore table; an installed game keeps
+    // them in a folder of their own among the user's data.
+    if (writes_in_current_folder())
+        return "data";
+    const std::string dir = std::string(user_data_dir()) + "/replays";
+    make_folders(dir);
+    return dir;
 }
 
 std::string replay_path(const char* name)

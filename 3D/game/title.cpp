@@ -13,6 +13,8 @@
 #include "3d_sprte.h"
 #include "3d_trans.h"
 #include "frame.h"
+#include "game/config.h"
+#include "game/controls.h"
 #include "game/gameload.h"
 #include "game/highscore.h"
 #include "game/racestate.h"
@@ -25,6 +27,7 @@
 #include "services/services.h"
 
 int menu_line = 0;
+int title_first_line = 0;
 
 static constexpr int TITLE_W = 640, TITLE_H = 480;
 static constexpr int FLAG_BYTES = 320 * 200;
@@ -180,10 +183,24 @@ static int line_action(KEY key)
     }
 }
 
+// The controls screen over the title; the menu comes back as it was.
+static void open_controls()
+{
+    play_sound(SOUND_TITLE_SELECT);
+    if (controls_screen())
+        config_save();
+    play_sound(SOUND_TITLE_MOVE);
+    draw_menu();
+}
+
 // One key of the menu loop: moves the highlight, then runs the highlighted line's action.
 // 0 while the menu goes on, else the call's result.
 static int title_key(KEY key)
 {
+    if (key.main == 'c' || key.main == 'C') {
+        open_controls();
+        return 0;
+    }
     const int line = key.main > 0 ? direct_line(key.main) : -1;
     if (line >= 0)
         move_highlight(line);
@@ -258,7 +275,8 @@ int show_titel1(signed char stit)
     // buffers and shading table and build the clip volume, whoever did it before.
     init_fill_pointers();
     init_clip_vol();
-    menu_line = 0;
+    menu_line = title_first_line;
+    title_first_line = 0;
     draw_menu();
     load_preview_car();
     const int result = menu_loop();

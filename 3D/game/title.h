@@ -13,6 +13,9 @@ enum : int {
 
 // The highlighted menu line, owner title; 0 at the start of every call.
 extern int menu_line;
+// The line highlighted when the title next opens (then back to 0): the settings' last race
+// length. Owner: config.
+extern int title_first_line;
 
 // stit 1: the first call of the run (the title picture first). Returns TITLE_RACE with the
 // race length chosen, or TITLE_QUIT. Leaves the scene empty and the default mode set.

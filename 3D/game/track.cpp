@@ -7,6 +7,7 @@
 #include "3d_vecs.h"
 #include "game/car.h"
 #include "game/racestate.h"
+#include "mylib/pad.h"
 #include "services/services.h"
 
 OBJECT* road_object = nullptr;
@@ -209,6 +210,7 @@ float answer_collision()
 {
     if (bang_count == 0 && speed >= 1.0f) {
         play_sound(SOUND_CRASH);
+        pad_rumble(0.8f, 300);
         bang_count = 35;
     }
     const float tilt = 0.009f * speed;

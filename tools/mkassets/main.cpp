@@ -1,10 +1,11 @@
 // mkassets OUTDIR: makes every data file of the game (scenes, materials, textures, pictures,
 // sprites, fonts, panel, shading table, highscores, music, effects) in OUTDIR, the same bytes
-// on every run.
+// on every run; the desktop entry and icon of an installed game go into OUTDIR/desktop.
 #include <cstdio>
 #include <filesystem>
 
 #include "tools/mkassets/circuit.h"
+#include "tools/mkassets/desktop.h"
 #include "tools/mkassets/mesh.h"
 #include "tools/mkassets/models.h"
 #include "tools/mkassets/music.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     std::error_code ec;
     std::filesystem::create_directories(out_dir + "/material", ec);
     std::filesystem::create_directories(out_dir + "/data", ec);
+    std::filesystem::create_directories(out_dir + "/desktop", ec);
     if (ec) {
         std::fprintf(stderr, "mkassets: cannot create folders in %s\n", out_dir.c_str());
         return 1;
@@ -52,5 +54,6 @@ int main(int argc, char** argv)
     ok = make_materials() && ok;
     ok = make_scenes() && ok;
     ok = make_pictures() && ok;
+    ok = make_desktop_files(out_dir + "/desktop") && ok;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The soak race: the autopilot drives RACES races of 5 laps (default 40: 200 laps) on the
+# shipped circuit with -nosync and the null display and audio, in the sanitized build with
+# leak checking on for the program's own allocations (only the named system libraries of
+# tests/lsan.supp are suppressed). Passes when nothing is reported and resident memory after
+# lap 10 and after the last lap differ by less than 1 MB. Not part of the test suite: it runs
+# for many minutes.
+#   tests/soak.sh [RACES]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+races=${1:-40}
+top=$(pwd)
+cmake -B build-asan -S . -DCMAKE_BUILD_TYPE=Debug -DZV_SANITIZE=ON >/dev/null
+cmake --build build-asan -j"$(nproc)" --target soakrace mkassets >/dev/null
+build-asan/mkassets build-asan/game >/dev/null
+work=$(mktemp -d "${TMPDIR:-/tmp}/soak.XXXXXX")
+cp -r build-asan/game/. "$work/"
+log=$top/build-asan/soak.log
+start=$(date +%s)
+set +e
+( cd "$work" && ZORVEX_VIDEO=null ZORVEX_AUDIO=null \
+    ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$top/tests/lsan.supp:print_suppressions=1 \
+    UBSAN_OPTIONS=print_stacktrace=1 \
+    "$top/build-asan/soakrace" circuit.asc "$races" -nosync ) >"$log" 2>&1
+rc=$?
+set -e
+rm -rf "$work"
+grep '^soak:' "$log" | tail -3
+echo "exit code $rc after $(( $(date +%s) - start )) s; log $log"
+if grep -qE 'Sanitizer|runtime error:' "$log"; then
+  grep -E 'Sanitizer|runtime error:|^    #[0-9]' "$log" | head -40
+  echo "soak: FAILED: sanitizer report"
+  exit 1
+fi
+exit $rc

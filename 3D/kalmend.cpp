@@ -12,6 +12,7 @@
 #include "3d_clip.h"
 #include "3d_fill.h"
 #include "3d_mat.h"
+#include "editor/editor.h"
 #include "frame.h"
 #include "game/gameloop.h"
 #include "game/racestate.h"
@@ -220,7 +221,7 @@ void exit_screen()
 
 static void run_editor()
 {
-    std::printf("The Kalmend editor is not part of this build yet.\n");
+    editor_main();
 }
 
 static void run_game(int argc, char** argv)

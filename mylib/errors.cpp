@@ -1,5 +1,6 @@
 // errors: error table, report printing and the fatal-error exits (exit code 255).
 #include "mylib/errors.h"
+#include "mylib/fataltrap.h"
 
 #include <cerrno>
 #include <cmath>
@@ -122,6 +123,8 @@ void fatal_message(const char* file, int line, const char* message)
     // The message must outlive the caller's buffer: keep a copy.
     static char kept[512];
     std::snprintf(kept, sizeof kept, "%s", message);
+    if (fatal_trap_depth > 0)
+        fatal_trapped(kept);
     prog_fault(kept);
     std::exit(255);
 }
@@ -129,6 +132,8 @@ void fatal_message(const char* file, int line, const char* message)
 void fatal_nomessage(const char* file, int line)
 {
     record_place(file, line);
+    if (fatal_trap_depth > 0)
+        fatal_trapped(my_error ? my_strerror(my_error) : "Unknown error.");
     if (my_error == 0 && errno == 0)
         my_error = 600;
     std::exit(255);

@@ -1,0 +1,336 @@
+// editor: the scene editor's shell: start, main loop, sub-menus and their actions.
+#include "editor.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "3d_filereq.h"
+#include "3d_img.h"
+#include "3d_io.h"
+#include "3d_scrn.h"
+#include "editor/editmenus.h"
+#include "editor/facedit.h"
+#include "editor/info.h"
+#include "editor/viewer.h"
+#include "editor/wireframe.h"
+#include "frame.h"
+#include "mouselib.h"
+#include "scene.h"
+#include "settings.h"
+#include "mylib/fataltrap.h"
+#include "mylib/keyboard.h"
+#include "mylib/vgaio.h"
+
+void unite_faces(OBJECT* object);
+
+MENU main_menu, buttons, file_menu, edit_menu, material_menu, material_buttons, display_menu;
+
+float zoom_in(float zoom)
+{
+    return float(double(zoom) * 1.3);
+}
+
+float zoom_out(float zoom)
+{
+    return float(double(zoom) * 0.7692307692307693);
+}
+
+void format_speed(char* text, int size, int fps)
+{
+    std::snprintf(text, size_t(size), "%d.%d frames/s ", fps / 10, fps % 10);
+}
+
+void format_unite(char* text, int size, int before, int after)
+{
+    std::snprintf(text, size_t(size), "Before:   %6d\nAfter:    %6d", before, after);
+}
+
+void format_about(char* text, int size)
+{
+    std::snprintf(text, size_t(size), "Kalmend\nScene editor by the Zorvex team\n \nVERSION:\n%s\n%s",
+                  __DATE__, __TIME__);
+}
+
+int scene_face_count()
+{
+    int n = 0;
+    for (uint32_t i = 0; i < object_list.num_objects; i++)
+        n += int(object_list.objects[i].num_faces);
+    return n;
+}
+
+void show_status_bar()
+{
+    box_3d(0, SCREEN_HEIGHT - 10, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
+}
+
+static void show_views()
+{
+    show_objects(VIEW_ALL, EDITOR_LINE_COLOR, EDITOR_VERTEX_COLOR);
+}
+
+void show_main_screen()
+{
+    box(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, 0);
+    show_status_bar();
+    show_views();
+    show_menu(&main_menu);
+    show_menu(&buttons);
+    wait_vbl();
+    set_border_color(0);
+}
+
+static void editor_palette()
+{
+    load_palette(0, 256, pal);
+    load_palette(240, 9, menu_pal);
+}
+
+// ---- Files ---------------------------------------------------------------------------
+
+static void read_scene(const char* name)
+{
+    read_asc(name);
+}
+
+void editor_load(const char* name)
+{
+    free_object_mem();
+    selected_object = 0;
+    selected_face = 0;
+    selected_material = 0;
+    // A folder opens as a file on Linux and reads as an empty one: report it as the reader
+    // reports a file it cannot open.
+    struct stat st;
+    if (::stat(name, &st) == 0 && S_ISDIR(st.st_mode)) {
+        char msg[600];
+        std::snprintf(msg, sizeof msg, "Unable to open file\n<%s>", name);
+        show_error(msg);
+        return;
+    }
+    char msg[512];
+    if (!run_trapped(read_scene, name, msg, sizeof msg)) {
+        // Nothing half-read stays: the views and the viewer only ever see whole objects.
+        free_object_mem();
+        show_error(msg);
+    }
+}
+
+// Load: a typed name, or the requester when the name is left empty. True when the sub-menu
+// is done (the dialog was confirmed).
+static bool load_action()
+{
+    char name[30] = "";
+    const signed char ok = input_text("Load ASC-file", name, 30);
+    show_status_bar();
+    if (ok != 1)
+        return false;
+    if (name[0] == 0) {
+        FILEREQUEST fr;
+        init_file_request(&fr, SCREEN_CENTERX - 38, SCREEN_CENTERY - 38, SCREEN_WIDTH - 78,
+                          SCREEN_HEIGHT - 78);
+        if (file_request(&fr, "Load File", "*.asc"))
+            editor_load(fr.file_name);
+        else {
+            show_views();
+            return false;
+        }
+    } else {
+        editor_load(name);
+    }
+    show_views();
+    return true;
+}
+
+static void save_action()
+{
+    char name[30] = "";
+    const signed char ok = input_text("Save ASC-file", name, 30);
+    show_status_bar();
+    if (ok == 1)
+        write_asc(name);
+}
+
+// ---- Edit ----------------------------------------------------------------------------
+
+void editor_unite(int* before, int* after)
+{
+    *before = scene_face_count();
+    for (uint32_t i = 0; i < object_list.num_objects; i++)
+        unite_faces(&object_list.objects[i]);
+    *after = scene_face_count();
+}
+
+static void unite_action()
+{
+    int before, after;
+    editor_unite(&before, &after);
+    show_views();
+    char text[64];
+    format_unite(text, sizeof text, before, after);
+    show_message("Face Info", text, " #Ok ");
+}
+
+// ---- Show ----------------------------------------------------------------------------
+
+static void speed_report(int fps)
+{
+    char text[40];
+    format_speed(text, sizeof text, fps);
+    show_message("Speed Info", text, " #Ok ");
+}
+
+static void full_screen_action()
+{
+    display_mode = 1;
+    const int fps = show_mode(0, 0);
+    set_video_mode(MODE_640);
+    editor_palette();
+    setmouserect(640, 480);
+    copy_vertex_vector();
+    show_main_screen();
+    speed_report(fps);
+}
+
+static void windowed_action()
+{
+    display_mode = 0;
+    box_3d(281, 200, 604, 404);
+    const int fps = show_mode(283, 202);
+    editor_palette();
+    copy_vertex_vector();
+    box(281, 200, 604, 404, 0);
+    speed_report(fps);
+}
+
+// ---- sub-menu loops ------------------------------------------------------------------
+
+// Acts on one result of a sub-menu; true when the sub-menu is done.
+typedef bool (*SUB_ACTION)(int r);
+
+static bool files_result(int r)
+{
+    switch (r) {
+    case 0: return load_action();
+    case 1: save_action(); return true;
+    case 2: case 3: return true;
+    default: return false;
+    }
+}
+
+static bool edit_result(int r)
+{
+    switch (r) {
+    case 0: unite_action(); return true;
+    case 1: case 2: return true;
+    default: return false;
+    }
+}
+
+static bool show_result(int r)
+{
+    switch (r) {
+    case 0: full_screen_action(); return true;
+    case 1: windowed_action(); return true;
+    case 2: case 3: return true;
+    default: return false;
+    }
+}
+
+static void sub_menu_loop(MENU* sub, SUB_ACTION act)
+{
+    show_menu(sub);
+    bool done = false;
+    while (!done) {
+        wait_vbl();
+        KEY key;
+        readkey(&key);
+        done = act(check_menu(sub, key));
+        if (getmousebuttons() == 2)
+            done = true;
+    }
+    hide_menu(sub);
+    show_menu(&main_menu);
+    show_menu(&buttons);
+}
+
+// ---- main menu -----------------------------------------------------------------------
+
+static bool ask_quit()
+{
+    return show_message("Request", "Really quit?", " #Yes \n  #No ") == 0;
+}
+
+static void about_action()
+{
+    char text[200];
+    format_about(text, sizeof text);
+    show_message("Program Info", text, " #Ok ");
+}
+
+// The main menu's result r; true when the editor is to end.
+static bool main_result(int r)
+{
+    switch (r) {
+    case 0: sub_menu_loop(&file_menu, files_result); break;
+    case 1: sub_menu_loop(&edit_menu, edit_result); break;
+    case 2:
+        material_mode();
+        hide_menu(&material_menu);
+        show_main_screen();
+        break;
+    case 3: sub_menu_loop(&display_menu, show_result); break;
+    case 4: show_objects_info(); break;
+    case 5: about_action(); break;
+    case 6: case 7: return ask_quit();
+    default: break;
+    }
+    return false;
+}
+
+static void zoom_result(int b)
+{
+    if (b == 0)
+        zoom_left = zoom_in(zoom_left);
+    else if (b == 1)
+        zoom_left = zoom_out(zoom_left);
+    else
+        return;
+    show_views();
+}
+
+static void start_screen()
+{
+    set_video_mode(MODE_640);
+    init_mouse_pointer();
+    zoom_left = 0.4f;
+    initmouse(640, 480);
+    init_mouse_handler(1);
+    std::atexit(uninstall_mouse_handler);
+    showmouse();
+    editor_palette();
+    wait_vbl();
+    set_border_color(0);
+    show_views();
+    show_status_bar();
+}
+
+void editor_main()
+{
+    start_screen();
+    build_editor_menus();
+    show_menu(&main_menu);
+    show_menu(&buttons);
+    bool end = false;
+    while (!end) {
+        wait_vbl();
+        KEY key;
+        readkey(&key);
+        end = main_result(check_menu(&main_menu, key));
+        if (!end)
+            zoom_result(check_menu(&buttons, key));
+    }
+}

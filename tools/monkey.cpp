@@ -13,6 +13,7 @@
 // Every failure is printed with the seed that reproduces it; the exit code is 1 then.
 //
 // Usage: monkey PROGRAM GAMEDIR FIRST_SEED RUNS TICKS [game|game-auto|editor] [keep]
+//        monkey --script SEED TICKS FACE      (prints the script of one run)
 //   game       the game on circuit.asc: title, races, in-race menu, highscore table
 //   game-auto  the same with the autopilot driving, so races finish and the highscore
 //              prompt gets random keys too
@@ -103,7 +104,8 @@ void mouse(GEN* g)
 {
     // Coordinates reach a little past the editor's screen on every side.
     auto x = [g] { return std::to_string(g->pick(700) - 30); };
-    auto y = [g] { return std::to_string(g->pick(540) - 30); };
+    // A third of the pointer's places are on the top rows, where the menu bars are.
+    auto y = [g] { return std::to_string(g->chance(33) ? g->pick(24) : g->pick(540) - 30); };
     static const char* const buttons[] = {"left", "right", "middle"};
     switch (g->pick(4)) {
     case 0: g->line("mouse " + x() + " " + y()); break;
@@ -137,6 +139,12 @@ void action(GEN* g, int quit_per_mille)
     if (g->pick(1000) < quit_per_mille) {
         g->line("quit");
         g->tick += 1;
+        return;
+    }
+    // The editor lives on the mouse: half its actions are pointer actions.
+    if (g->editor && g->chance(50)) {
+        mouse(g);
+        g->tick += 1 + g->pick(20);
         return;
     }
     const int r = g->pick(100);
@@ -245,9 +253,14 @@ RUN run(const std::string& program, const fs::path& dir, const fs::path& script,
         bool autopilot, int limit)
 {
     const fs::path err = dir / "monkey.err";
-    std::string cmd = "cd '" + dir.string() + "' && ZORVEX_VIDEO=null ZORVEX_AUDIO=null " +
+    // The file requester can reach any folder; as root a random save could land anywhere.
+    // Run as nobody then, with a home of the run's own: only the run's folder is writable.
+    const std::string who =
+        ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    std::string cmd = "cd '" + dir.string() + "' && HOME='" + dir.parent_path().string() +
+                      "' ZORVEX_VIDEO=null ZORVEX_AUDIO=null " +
                       "ZORVEX_SCRIPT='" + script.string() + "' " +
-                      (autopilot ? "ZORVEX_AUTOPILOT=1 " : "") + "timeout -s KILL " +
+                      (autopilot ? "ZORVEX_AUTOPILOT=1 " : "") + who + "timeout -s KILL " +
                       std::to_string(limit) + " '" + program + "'" +
                       (editor ? "" : " circuit.asc -nosync") + " </dev/null >/dev/null 2>'" +
                       err.string() + "'";
@@ -272,6 +285,11 @@ bool sanitizer_report(const std::string& err)
 
 int main(int argc, char** argv)
 {
+    if (argc == 5 && std::strcmp(argv[1], "--script") == 0) {
+        const bool editor = std::strcmp(argv[4], "editor") == 0;
+        std::fputs(make_script(unsigned(std::strtoul(argv[2], nullptr, 10)), std::atol(argv[3]), editor).c_str(), stdout);
+        return 0;
+    }
     if (argc < 6) {
         std::fprintf(stderr, "usage: monkey PROGRAM GAMEDIR FIRST_SEED RUNS TICKS [game|game-auto|editor] [keep]\n");
         return 2;
@@ -300,6 +318,9 @@ int main(int argc, char** argv)
         fs::copy(game, dir, fs::copy_options::recursive);
         const fs::path script = fs::path(tmpl) / "script.txt";
         std::ofstream(script) << make_script(seed, ticks, editor);
+        for (const auto& e : fs::recursive_directory_iterator(tmpl))
+            fs::permissions(e.path(), fs::perms::all, fs::perm_options::add);
+        fs::permissions(tmpl, fs::perms::all, fs::perm_options::add);
         const auto before = snapshot(dir);
         const RUN r = run(program, dir, script, editor, autopilot, limit);
         seconds += r.seconds;

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "mylib/errors.h"
+#include "mylib/fataltrap.h"
 #include "mylib/platform.h"
 
 namespace {
@@ -60,14 +61,33 @@ extern "C" void exit(int code) noexcept
     __builtin_unreachable();
 }
 
+namespace {
+
+void (*trapped_body)(void*) = nullptr;
+void* trapped_arg = nullptr;
+
+void call_trapped(const char*)
+{
+    trapped_body(trapped_arg);
+}
+
+} // namespace
+
 bool fuzz_guard(void (*body)(void*), void* arg)
 {
     bool finished = false;
+    // The fatal exits with a message unwind through the program's own trap, so that what the
+    // reader holds in locals is released as it is when the editor loads a file. Every other
+    // exit (allocation failure, a run's end) comes back through the exit() above.
     if (setjmp(back) == 0) {
         in_run = true;
-        body(arg);
+        trapped_body = body;
+        trapped_arg = arg;
+        char msg[512];
+        finished = run_trapped(call_trapped, nullptr, msg, sizeof msg);
         in_run = false;
-        finished = true;
+    } else {
+        fatal_trap_depth = 0; // the trap's frame was left by longjmp
     }
     // The error state a fatal exit left must not leak into the next input.
     my_error = 0;

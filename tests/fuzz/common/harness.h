@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string>
 
-// Calls body(arg); returns false if it ended through exit() (a fatal-error exit) instead of
-// returning. body and what it calls must hold only trivially destructible locals across a
-// fatal exit, or release what they hold elsewhere: the stack is left by longjmp.
+// Calls body(arg); returns false if it ended through a fatal-error exit or exit() instead of
+// returning. The fatal exits with a message unwind (locals are destroyed); other exits leave
+// the stack by longjmp, so body must not hold what only a destructor would release there.
 bool fuzz_guard(void (*body)(void*), void* arg);
 
 // Makes a fresh temporary folder "fuzz_<name>XXXXXX" (under $TMPDIR) the current directory,

@@ -72,6 +72,15 @@ void hold(GEN* g, const std::string& key, int ticks)
     g->line("key " + key + " up");
 }
 
+void combination_of(GEN* g, const std::string& mod, const std::string& key)
+{
+    g->line("key " + mod + " down");
+    g->tick += 1;
+    press(g, key);
+    g->tick += 2;
+    g->line("key " + mod + " up");
+}
+
 // A modifier held around one key: Alt+letter, Alt+F-key, Ctrl+arrow, Alt+Enter (full screen).
 void combination(GEN* g)
 {
@@ -104,8 +113,8 @@ void mouse(GEN* g)
 {
     // Coordinates reach a little past the editor's screen on every side.
     auto x = [g] { return std::to_string(g->pick(700) - 30); };
-    // A third of the pointer's places are on the top rows, where the menu bars are.
-    auto y = [g] { return std::to_string(g->chance(33) ? g->pick(24) : g->pick(540) - 30); };
+    // A third of the pointer's places are on the bottom rows, where the editor's menu bar is.
+    auto y = [g] { return std::to_string(g->chance(33) ? 456 + g->pick(24) : g->pick(540) - 30); };
     static const char* const buttons[] = {"left", "right", "middle"};
     switch (g->pick(4)) {
     case 0: g->line("mouse " + x() + " " + y()); break;
@@ -175,9 +184,23 @@ std::string make_script(unsigned seed, long ticks, bool editor)
         g.tick += 1;
         press(&g, "Return");
         g.tick += 1;
+    } else {
+        // A scene to work on: Files, Load ASC-File, a name typed into the requester.
+        g.tick = 5 + g.pick(20);
+        combination_of(&g, "Left Alt", "f");
+        g.tick += 5;
+        combination_of(&g, "Left Alt", "l");
+        g.tick += 10;
+        g.line("type circuit.asc");
+        g.tick += 12;
+        press(&g, "Return");
+        g.tick += 30;
     }
     while (g.tick < ticks)
         action(&g, 2);
+    // A picture beside the game folder tells that the run lasted to its end.
+    g.line("shot ../end.png");
+    g.tick++;
     g.line("quit");
     return g.out.str();
 }
@@ -305,7 +328,7 @@ int main(int argc, char** argv)
     const bool autopilot = face == "game-auto";
     // A sanitized build draws a frame in a few milliseconds; allow far more than that.
     const int limit = 60 + int(ticks / 70) * 3;
-    int failures = 0;
+    int failures = 0, whole = 0;
     double seconds = 0;
     for (int i = 0; i < runs; i++) {
         const unsigned seed = first + unsigned(i);
@@ -324,6 +347,8 @@ int main(int argc, char** argv)
         const auto before = snapshot(dir);
         const RUN r = run(program, dir, script, editor, autopilot, limit);
         seconds += r.seconds;
+        const bool to_end = fs::exists(fs::path(tmpl) / "end.png");
+        whole += to_end;
         std::vector<std::string> faults = folder_faults(before, snapshot(dir), editor);
         if (r.code == 3)
             faults.push_back("hang: still running 10 s of virtual time after the close request");
@@ -334,7 +359,8 @@ int main(int argc, char** argv)
         if (sanitizer_report(r.err))
             faults.push_back("sanitizer report");
         if (faults.empty()) {
-            std::printf("monkey %s seed %u: ok (%.1f s)\n", face.c_str(), seed, r.seconds);
+            std::printf("monkey %s seed %u: ok (%.1f s%s)\n", face.c_str(), seed, r.seconds,
+                        to_end ? "" : ", closed early");
             fs::remove_all(tmpl);
             continue;
         }
@@ -350,7 +376,8 @@ int main(int argc, char** argv)
             fs::remove_all(tmpl);
         std::fflush(stdout);
     }
-    std::printf("monkey %s: %d runs of %ld ticks from seed %u, %d failed, %.0f s\n", face.c_str(),
-                runs, ticks, first, failures, seconds);
+    std::printf("monkey %s: %d runs of %ld ticks from seed %u (%d to the end, the others closed "
+                "by the monkey), %d failed, %.0f s\n",
+                face.c_str(), runs, ticks, first, whole, failures, seconds);
     return failures ? 1 : 0;
 }

@@ -48,7 +48,8 @@ seed() {
 summary=()
 for t in "${targets[@]}"; do
   seed "$t"
-  work=$(mktemp -d "${TMPDIR:-/tmp}/fuzzrun_$t.XXXXXX")
+  # A folder in memory: some readers and writers sync every file they write.
+  work=$(mktemp -d "$([ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/fuzzrun_$t.XXXXXX")
   log="$top/$out/fuzz-$t.log"
   echo "== $t: $seconds s"
   # Leak checking stays on: the program's own allocations must not leak per input.

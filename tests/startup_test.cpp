@@ -132,6 +132,14 @@ protected:
     {
         env.push_back("ZORVEX_VIDEO=null");
         env.push_back("ZORVEX_AUDIO=null");
+        // The editor runs until the user quits: Esc, then Yes to "Really quit?".
+        bool scripted = false;
+        for (const auto& e : env)
+            scripted = scripted || e.rfind("ZORVEX_SCRIPT=", 0) == 0;
+        if (args.empty() && !scripted) {
+            write_file(dir + "/quit.txt", "5 press Escape\n10 press y\n");
+            env.push_back("ZORVEX_SCRIPT=quit.txt");
+        }
         return run_program(ZV_PROGRAM, args, dir, env);
     }
     std::string dir;
@@ -178,7 +186,7 @@ TEST_F(Program, ShadingTableIsFoundWhateverTheCaseOfItsName)
 
 TEST_F(Program, OldProcessorAsksAndScriptAnswers)
 {
-    write_file(dir + "/keys.txt", "2 press n\n");
+    write_file(dir + "/keys.txt", "2 press n\n20 press Escape\n25 press y\n");
     RUN_RESULT r = run({}, {"ZORVEX_PROCESSOR=4", "ZORVEX_SCRIPT=keys.txt"});
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("ATTENTION!!\n\nThis game is designed for Pentium-computers.\n"), std::string::npos);

@@ -3,8 +3,9 @@
 # shipped circuit with -nosync and the null display and audio, in the sanitized build with
 # leak checking on for the program's own allocations (only the named system libraries of
 # tests/lsan.supp are suppressed). Passes when nothing is reported and resident memory after
-# lap 10 and after the last lap differ by less than 1 MB. Not part of the test suite: it runs
-# for many minutes.
+# lap 10 and after the last lap differ by less than 1 MB. The address sanitizer's quarantine
+# of freed blocks is off: it would grow the resident memory by itself. Not part of the test
+# suite: it runs for many minutes.
 #   tests/soak.sh [RACES]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +20,7 @@ log=$top/build-asan/soak.log
 start=$(date +%s)
 set +e
 ( cd "$work" && ZORVEX_VIDEO=null ZORVEX_AUDIO=null \
-    ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$top/tests/lsan.supp:print_suppressions=1 \
+    ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=0:thread_local_quarantine_size_kb=0 LSAN_OPTIONS=suppressions=$top/tests/lsan.supp:print_suppressions=1 \
     UBSAN_OPTIONS=print_stacktrace=1 \
     "$top/build-asan/soakrace" circuit.asc "$races" -nosync ) >"$log" 2>&1
 rc=$?

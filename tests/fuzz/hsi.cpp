@@ -18,12 +18,13 @@ static void draw_sprite_around(const SPRITE& s)
         put_sprite(p[1] * w + p[0], w - int(s.width), &s, scr_buffer);
 }
 
+// Outside the guarded call: a fatal exit in the reader unwinds past it.
+static SPRITE spr;
+
 static void sprite(void*)
 {
-    SPRITE s{};
-    read_HSI("data\\fuzz.hsi", &s);
-    draw_sprite_around(s);
-    std::free(s.data);
+    read_HSI("data\\fuzz.hsi", &spr);
+    draw_sprite_around(spr);
 }
 
 static void texture(void*)
@@ -52,6 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz_write_file("data/fuzz.hsi", data, size);
     fuzz_guard(sprite, nullptr);
+    std::free(spr.data);
+    spr = SPRITE{};
     fuzz_guard(texture, nullptr);
     fuzz_guard(picture, nullptr);
     return 0;

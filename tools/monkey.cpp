@@ -361,6 +361,7 @@ int main(int argc, char** argv)
         if (faults.empty()) {
             std::printf("monkey %s seed %u: ok (%.1f s%s)\n", face.c_str(), seed, r.seconds,
                         to_end ? "" : ", closed early");
+            std::fflush(stdout);
             fs::remove_all(tmpl);
             continue;
         }

@@ -135,6 +135,9 @@ void correct_and_project_clip_buffer(VERTEX* vec, int n)
         project(&vec[i]);
 }
 
+// The smallest divisor of the wireframe projection: one unit from the eye plane.
+constexpr float EYE_PLANE_MIN_W = 1.0f / 256.0f;
+
 void calc_rotation(ANGLE a, VECTOR t)
 {
     MATRIX m;
@@ -145,6 +148,11 @@ void calc_rotation(ANGLE a, VECTOR t)
         for (uint32_t i = 0; i < obj->num_points; i++) {
             float* p = obj->vertices[i].p;
             p[3] = (p[2] + 256.0f) * (1.0f / 256.0f);
+            // A point on the eye plane would divide by zero and one just beside it by almost
+            // zero: within one unit of the plane the divisor keeps one unit's worth, so the
+            // point lands far out (or flipped, behind the eye) but finite.
+            if (!(std::fabs(p[3]) >= EYE_PLANE_MIN_W))
+                p[3] = p[3] < 0.0f ? -EYE_PLANE_MIN_W : EYE_PLANE_MIN_W;
             p[0] /= p[3];
             p[1] /= p[3];
         }

@@ -47,5 +47,6 @@ void correct_and_project_clip_buffer(VERTEX* vec, int n);
 
 // Editor wireframes: every point of every object rotated by a, moved by t, and divided by
 // w = (z + 256) / 256 (kept in p[3]); x and y are then pixels from the view centre at zoom 1,
-// z stays camera z. No culling, clipping or flags.
+// z stays camera z. No culling, clipping or flags. A point within one unit of the eye plane
+// (z = -256) is divided by 1/256 (keeping the sign of w) instead, so every result is finite.
 void calc_rotation(ANGLE a, VECTOR t);

@@ -11,6 +11,7 @@
 #include "3d_img.h"
 #include "3d_io.h"
 #include "3d_scrn.h"
+#include "3d_unite.h"
 #include "editor/editmenus.h"
 #include "editor/facedit.h"
 #include "editor/info.h"
@@ -23,8 +24,6 @@
 #include "mylib/fataltrap.h"
 #include "mylib/keyboard.h"
 #include "mylib/vgaio.h"
-
-void unite_faces(OBJECT* object);
 
 MENU main_menu, buttons, file_menu, edit_menu, material_menu, material_buttons, display_menu;
 

@@ -22,7 +22,13 @@ VIEW_RECT view_viewport(int view)
 
 int project_coord(float origin, float coord)
 {
-    return int(origin + zoom_left * coord);
+    // Points far outside the view (or not numbers at all, from a broken scene) stay on a
+    // line far off the screen: converting them unchecked to int is undefined.
+    constexpr float far_off = 1 << 20;
+    const float v = origin + zoom_left * coord;
+    if (!(v > -far_off))
+        return -int(far_off);
+    return v < far_off ? int(v) : int(far_off);
 }
 
 void project_point(const VERTEX& v, int view, int* x, int* y)

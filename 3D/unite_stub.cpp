@@ -1,3 +1,0 @@
-// unite_stub: placeholder until coplanar merging lands.
-#include "scene.h"
-void unite_faces(OBJECT*) {}

@@ -142,6 +142,17 @@ void mouse(GEN* g)
     }
 }
 
+// Esc. In the editor it asks whether to quit; mostly the monkey answers No there, or it
+// would spend its time in that question and end the run early.
+void escape(GEN* g)
+{
+    press(g, "Escape");
+    if (g->editor && g->chance(80)) {
+        g->tick += 2 + g->pick(10);
+        press(g, "n");
+    }
+}
+
 // One random action; returns after moving the clock past it.
 void action(GEN* g, int quit_per_mille)
 {
@@ -160,7 +171,7 @@ void action(GEN* g, int quit_per_mille)
     if (r < 25) hold(g, MOVE_KEYS[g->pick(4)], 5 + g->pick(150));    // driving, scrolling
     else if (r < 45) press(g, NAV_KEYS[g->pick(15)]);
     else if (r < 55) press(g, FUNCTION_KEYS[g->pick(12)]);
-    else if (r < 60) press(g, "Escape");
+    else if (r < 60) escape(g);
     else if (r < 67) combination(g);
     else if (r < 72) typing(g);
     else if (r < 80) press(g, std::string(1, CHARS[g->pick(int(sizeof CHARS) - 1)]));

@@ -9,7 +9,7 @@
 //    time-out (code 3) fires when it has not ended 10 s of virtual time after the close,
 //  - no file of the game folder is changed, added or removed other than those the program
 //    writes on purpose: the highscore table (which must stay a whole table), the pictures
-//    of PrintScreen, and in the editor saved scenes and materials.
+//    of PrintScreen, and in the editor saved scenes and materials (under any name typed).
 // Every failure is printed with the seed that reproduces it; the exit code is 1 then.
 //
 // Usage: monkey PROGRAM GAMEDIR FIRST_SEED RUNS TICKS [game|game-auto|editor] [keep]
@@ -231,7 +231,14 @@ std::map<std::string, std::string> snapshot(const fs::path& dir)
     return files;
 }
 
-bool written_on_purpose(const std::string& rel, bool editor)
+// The editor saves under the name the user typed, extension or not: what it saves on
+// purpose is known by its contents (a scene or a material file).
+bool saved_by_editor(const std::string& bytes)
+{
+    return bytes.rfind("#\n# 3D-File", 0) == 0 || bytes.rfind("Material ", 0) == 0;
+}
+
+bool written_on_purpose(const std::string& rel, const std::string& bytes, bool editor)
 {
     if (rel == "data/highscor.hi" || rel == "data/HIGHSCOR.HI")
         return true;
@@ -239,7 +246,7 @@ bool written_on_purpose(const std::string& rel, bool editor)
         return true;
     if (editor) {
         const std::string ext = fs::path(rel).extension().string();
-        if (ext == ".asc" || ext == ".ASC" || ext == ".mat" || ext == ".MAT")
+        if (ext == ".asc" || ext == ".ASC" || ext == ".mat" || ext == ".MAT" || saved_by_editor(bytes))
             return true;
     }
     return false;
@@ -255,11 +262,11 @@ std::vector<std::string> folder_faults(const std::map<std::string, std::string>&
         auto it = after.find(rel);
         if (it == after.end())
             faults.push_back("removed " + rel);
-        else if (it->second != bytes && !written_on_purpose(rel, editor))
+        else if (it->second != bytes && !written_on_purpose(rel, it->second, editor))
             faults.push_back("changed " + rel);
     }
     for (const auto& [rel, bytes] : after)
-        if (!before.count(rel) && !written_on_purpose(rel, editor))
+        if (!before.count(rel) && !written_on_purpose(rel, bytes, editor))
             faults.push_back("added " + rel);
     auto hs = after.find("data/highscor.hi");
     if (hs != after.end() && hs->second.size() != 264)

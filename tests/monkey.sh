@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The long monkey run: random keys, clicks and close requests for the game, the editor and
 # the game with the autopilot driving (so that races finish and reach the highscore prompt;
-# give that face longer runs, RUN_TICKS=10000) in the sanitized build. Each run is RUN_TICKS of virtual time (default
-# 4200: a minute); the runs of each face add up to about MINUTES of virtual time. Failures
+# give that face longer runs, RUN_TICKS=10000) in the sanitized build. Each run is RUN_TICKS
+# of virtual time (default 4200: a minute); the runs of each face add up to about MINUTES of
+# virtual time. Failures
 # are printed with their seed (tools/monkey reproduces one: monkey PROGRAM GAMEDIR SEED 1
 # TICKS FACE keep).
 #   tests/monkey.sh [MINUTES] [FIRST_SEED] [FACES...]

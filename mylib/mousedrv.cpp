@@ -2,8 +2,6 @@
 // buttons, and the user event routine called from the event pump.
 #include "mylib/mousedrv.h"
 
-#include <algorithm>
-#include <climits>
 #include <cstdint>
 
 static int pos_x = 0, pos_y = 0;       // driver units
@@ -19,6 +17,14 @@ static int host_x = 0, host_y = 0;     // last pointer pixel from the window
 static int clamp(int v, int lo, int hi)
 {
     return v < lo ? lo : v > hi ? hi : v;
+}
+
+// A pixel in driver units, clamped to the range. Widened first: a script may name pixels far
+// off the screen, and px * 8 must not overflow.
+static int pixel_to_units(int px, int ratio, int lo, int hi)
+{
+    const int64_t v = int64_t(px) * 8 / ratio;
+    return v < lo ? lo : v > hi ? hi : int(v);
 }
 
 int mouse_reset()
@@ -83,11 +89,8 @@ void mouse_host_motion(int px, int py)
     host_x = px;
     host_y = py;
     // One pixel is 8 / ratio driver units; the pointer sits in the middle of its unit span.
-    // Widened: a scripted pointer far off the screen must clamp, not overflow.
-    int nx = clamp(int(std::clamp(int64_t(px) * 8 / ratio_x, int64_t(INT_MIN), int64_t(INT_MAX))),
-                   min_x, max_x);
-    int ny = clamp(int(std::clamp(int64_t(py) * 8 / ratio_y, int64_t(INT_MIN), int64_t(INT_MAX))),
-                   min_y, max_y);
+    int nx = pixel_to_units(px, ratio_x, min_x, max_x);
+    int ny = pixel_to_units(py, ratio_y, min_y, max_y);
     if (nx == pos_x && ny == pos_y)
         return;
     // The editor's ratio makes one mickey one driver unit.

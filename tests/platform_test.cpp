@@ -127,6 +127,25 @@ TEST(MouseDriver, EighthPixelUnitsWithTheEditorsRatio)
     EXPECT_EQ(y, 8 * 480);
 }
 
+// Pixels far off the screen (a script may name any) clamp to the range instead of
+// overflowing on the way to driver units.
+TEST(MouseDriver, FarOffScreenPixelsClampToTheRange)
+{
+    mouse_reset();
+    mouse_set_xrange(0, 8 * 640);
+    mouse_set_yrange(0, 8 * 480);
+    mouse_set_ratio(1, 1);
+    int x, y, b;
+    mouse_host_motion(1 << 28, -(1 << 28) - 1);
+    mouse_get_state(&x, &y, &b);
+    EXPECT_EQ(x, 8 * 640);
+    EXPECT_EQ(y, 0);
+    mouse_host_motion(INT_MIN, INT_MAX);
+    mouse_get_state(&x, &y, &b);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 8 * 480);
+}
+
 TEST(MouseDriver, HandlerSeesMovesOnlyWhenAsked)
 {
     mouse_reset();

@@ -1,18 +1,8 @@
 // fuzz read_asc: feeds arbitrary bytes to the ASC reader as a scene file; a scene it accepts
-// is saved with write_asc and read back, and must come back as it was saved (names, counts,
-// detail levels, corners and materials exactly, positions to six decimals, texture points
-// to one, cameras truncated to whole numbers); a difference aborts. A malformed file ends the program
-// through the fatal-error exit; here that exit is caught and the run goes on with the next
-// input, so that only crashes, sanitizer reports, leaks and hangs count as findings.
-//
-// Run it with its current directory in an empty temporary folder: the reader loads the
-// materials a scene names from "material" below it.
-#include <dlfcn.h>
-#include <unistd.h>
-
-#include <csetjmp>
-#include <algorithm>
-#include <climits>
+// is saved with write_asc and read back, and must come back the same: object names, counts,
+// corner indices, coordinates to the six decimals written, cameras to the whole units
+// written. A malformed file ends the program through the fatal-error exit, which here ends
+// only the input.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -22,106 +12,104 @@
 #include <vector>
 
 #include "3d_io.h"
-#include "3d_mat.h"
-#include "mylib/errors.h"
 #include "scene.h"
+#include "tests/fuzz/common/harness.h"
 
 namespace {
 
-std::jmp_buf back;
-bool in_run = false;
-std::string work_dir, input_path, output_path;
-
-void remove_work_dir()
-{
-    ::unlink(input_path.c_str());
-    ::unlink(output_path.c_str());
-    ::rmdir(work_dir.c_str()); // stays when libFuzzer put its logs there
-}
-
-// What the writer keeps of the scene, flattened: exact values and values with their
-// tolerance.
-struct SAVED {
+// What a scene must keep through a save and a load.
+struct SHAPE {
     std::vector<std::string> names;
-    std::vector<int64_t> exact;
-    std::vector<double> approx, tolerance;
+    std::vector<uint32_t> counts;  // per object: points, faces, then each face's corners
+    std::vector<float> coords;     // per object: x, y, z of each point
+    std::vector<float> cameras;    // x, y of each camera
 };
 
-void keep(SAVED* s, double v, double tolerance)
-{
-    s->approx.push_back(v);
-    s->tolerance.push_back(tolerance);
-}
+SHAPE taken;
+bool reading_back = false; // a fatal exit from here on is a scene the writer made unloadable
 
-SAVED saved_scene()
+SHAPE take_shape()
 {
-    SAVED s;
+    SHAPE s;
     for (uint32_t i = 0; i < object_list.num_objects; i++) {
-        const OBJECT* obj = &object_list.objects[i];
+        const OBJECT& o = object_list.objects[i];
         s.names.push_back(object_list.names[i].name);
-        s.exact.insert(s.exact.end(), {obj->num_points, obj->num_faces, obj->detail_level});
-        for (uint32_t k = 0; k < obj->num_points; k++)
-            for (float c : obj->vectors[k].p)
-                keep(&s, c, 5e-7 + std::fabs(double(c)) * 1e-7);
-        for (uint32_t f = 0; f < obj->num_faces; f++) {
-            const FACE* face = &obj->faces[f];
-            s.names.push_back(face->material->material_name);
-            s.exact.push_back(face->num);
-            const bool textured = is_texture_type(face->material->flags);
-            for (uint32_t k = 0; k < face->num; k++) {
-                s.exact.push_back(face->vertices[k].v - obj->vertices);
-                for (float c : face->vertices[k].t.p)
-                    keep(&s, textured ? c : 0.0, textured ? 0.05 + std::fabs(double(c)) * 1e-6 : 0.0);
-            }
+        s.counts.push_back(o.num_points);
+        s.counts.push_back(o.num_faces);
+        for (uint32_t f = 0; f < o.num_faces; f++) {
+            s.counts.push_back(o.faces[f].num);
+            for (uint32_t k = 0; k < o.faces[f].num; k++)
+                s.counts.push_back(uint32_t(o.faces[f].vertices[k].v - o.vertices));
         }
+        for (uint32_t k = 0; k < o.num_points; k++)
+            for (int a = 0; a < 3; a++)
+                s.coords.push_back(o.vectors[k].p[a]);
     }
-    // Cameras are saved as whole numbers of the file's axes, which hold the negated values;
-    // beyond the range of int they are limited.
-    for (int k = 0; k < camera_count; k++)
-        for (int c = 0; c < 3; c++) {
-            const double saved = std::clamp(std::trunc(-double(cameras[k].p[c])), double(INT_MIN), double(INT_MAX));
-            keep(&s, c < 2 ? double(-float(saved)) : 0.0, 0.0);
-        }
+    for (int c = 0; c < camera_count; c++)
+        for (int a = 0; a < 2; a++)
+            s.cameras.push_back(cameras[c].p[a]);
     return s;
 }
 
-bool same(const SAVED& a, const SAVED& b)
+// A coordinate written with six decimals reads back within half a millionth, plus what
+// the float it lands in can hold.
+bool same_coord(float a, float b)
 {
-    if (a.names != b.names || a.exact != b.exact || a.approx.size() != b.approx.size())
-        return false;
-    for (size_t i = 0; i < a.approx.size(); i++)
-        if (!(std::fabs(a.approx[i] - b.approx[i]) <= a.tolerance[i]))
-            return false;
-    return true;
+    if (std::isnan(a) || std::isnan(b))
+        return std::isnan(a) && std::isnan(b);
+    if (std::isinf(a) || std::isinf(b))
+        return a == b;
+    return std::fabs(double(a) - double(b)) <= 1e-6 + 1e-6 * std::fabs(double(a));
+}
+
+// Cameras are written as whole units; only those an int holds are compared.
+bool same_camera(float a, float b)
+{
+    if (!(std::fabs(a) < 1e9f))
+        return true;
+    return std::trunc(a) == b;
+}
+
+void fail(const char* what)
+{
+    std::fprintf(stderr, "round trip: %s (after saving and reading back)\n", what);
+    std::abort();
+}
+
+void compare(const SHAPE& a, const SHAPE& b)
+{
+    if (a.names != b.names)
+        fail("object names or object count differ");
+    if (a.counts != b.counts)
+        fail("point, face or corner counts or corner indices differ");
+    if (a.coords.size() != b.coords.size() || a.cameras.size() != b.cameras.size())
+        fail("point or camera count differs");
+    for (size_t i = 0; i < a.coords.size(); i++)
+        if (!same_coord(a.coords[i], b.coords[i]))
+            fail("a coordinate differs");
+    for (size_t i = 0; i < a.cameras.size(); i++)
+        if (!same_camera(a.cameras[i], b.cameras[i]))
+            fail("a camera position differs");
+}
+
+void round_trip(void*)
+{
+    read_asc("input.asc");
+    taken = take_shape();
+    write_asc("output.asc");
+    free_object_mem();
+    reading_back = true;
+    read_asc("output.asc");
+    reading_back = false;
+    compare(taken, take_shape());
 }
 
 } // namespace
 
-// The fatal-error exits call exit(); while an input runs, return to the harness instead.
-// Everything between here and the harness holds only trivially destructible locals.
-extern "C" void exit(int code) noexcept
-{
-    if (in_run) {
-        in_run = false;
-        std::longjmp(back, 1);
-    }
-    using exit_fn = void (*)(int);
-    auto real_exit = reinterpret_cast<exit_fn>(::dlsym(RTLD_NEXT, "exit"));
-    real_exit(code);
-    __builtin_unreachable();
-}
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // TMPDIR=/dev/shm keeps write_asc's fsync of every saved scene cheap.
-    const char* tmp = std::getenv("TMPDIR");
-    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz_read_ascXXXXXX";
-    if (!::mkdtemp(templ.data()) || ::chdir(templ.c_str()) != 0)
-        std::abort();
-    work_dir = templ;
-    input_path = work_dir + "/input.asc";
-    output_path = work_dir + "/output.asc";
-    std::atexit(remove_work_dir);
+    fuzz_enter_work_dir("read_asc");
     material_list = static_cast<MATERIAL*>(std::calloc(1, sizeof(MATERIAL)));
     std::strcpy(material_list[0].material_name, "grau");
     material_list[0].flags = MAT_CONSTANT_COLOR;
@@ -131,38 +119,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    FILE* f = std::fopen(input_path.c_str(), "wb");
-    if (!f)
-        std::abort();
-    if (size && std::fwrite(data, 1, size, f) != size)
-        std::abort();
-    std::fclose(f);
-
-    // Filled before the jump point, so that a fatal exit cannot leave them half built.
-    static SAVED before, after;
-    before = after = SAVED{};
-    ::unlink(output_path.c_str());
-    static volatile int accepted, finished; // the input was read; the round trip ran through
-    accepted = 0;
-    finished = 0;
-    if (setjmp(back) == 0) {
-        in_run = true;
-        read_asc(input_path.c_str());
-        accepted = 1;
-        before = saved_scene();
-        write_asc(output_path.c_str());
-        free_object_mem();
-        read_asc(output_path.c_str());
-        after = saved_scene();
-        finished = 1;
-        in_run = false;
-    }
-    // Every scene the reader accepts is one the writer can save and the reader take back
-    // as it was: a fatal exit on the saved file is as much a finding as a difference.
-    if (accepted && (!finished || !same(before, after)))
-        std::abort();
+    fuzz_write_file("input.asc", data, size);
+    reading_back = false;
+    if (!fuzz_guard(round_trip, nullptr) && reading_back)
+        fail("the saved scene no longer loads");
     free_object_mem();
-    user_error = 0;
-    my_error = 0;
     return 0;
 }

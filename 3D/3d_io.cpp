@@ -581,24 +581,31 @@ FILE* open_temp(const std::string& path, std::string* temp)
 
 } // namespace
 
-void write_asc(const char* filename)
+bool write_asc_file(const char* filename)
 {
     std::string path = dos_path(filename), temp;
     ASC_WRITER w = {open_temp(path, &temp), true};
-    if (w.f) {
-        write_header(&w);
-        for (int k = 0; k < camera_count; k++)
-            write_camera(&w, k);
-        for (uint32_t i = 0; i < object_list.num_objects; i++)
-            write_object(&w, i);
-        if (std::fflush(w.f) != 0 || ::fsync(::fileno(w.f)) != 0)
-            w.ok = false;
-        if (std::fclose(w.f) != 0)
-            w.ok = false;
-        if (w.ok && std::rename(temp.c_str(), path.c_str()) == 0)
-            return;
-        ::unlink(temp.c_str());
-    }
+    if (!w.f)
+        return false;
+    write_header(&w);
+    for (int k = 0; k < camera_count; k++)
+        write_camera(&w, k);
+    for (uint32_t i = 0; i < object_list.num_objects; i++)
+        write_object(&w, i);
+    if (std::fflush(w.f) != 0 || ::fsync(::fileno(w.f)) != 0)
+        w.ok = false;
+    if (std::fclose(w.f) != 0)
+        w.ok = false;
+    if (w.ok && std::rename(temp.c_str(), path.c_str()) == 0)
+        return true;
+    ::unlink(temp.c_str());
+    return false;
+}
+
+void write_asc(const char* filename)
+{
+    if (write_asc_file(filename))
+        return;
     char msg[600];
     std::snprintf(msg, sizeof msg, "Unable to write file\n<%s>", filename);
     show_error(msg);

@@ -14,3 +14,5 @@ void read_asc(const char* filename);
 // temporary name and replaces it only when every write succeeded; on failure the old file
 // stays as it was and show_error reports "Unable to write file".
 void write_asc(const char* filename);
+// The same without the report: true when the file was written.
+bool write_asc_file(const char* filename);

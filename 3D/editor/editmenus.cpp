@@ -58,8 +58,11 @@ void build_editor_menus()
     add_button(&buttons, " Zoom #-  ", SCREEN_WIDTH - 75, 10);
     static const char* const file_labels[] = {" $Load ASC-File ", " $Save ASC-File ", " $Main Menu "};
     bar(&file_menu, file_labels, 3);
-    static const char* const edit_labels[] = {" $Unite ", " $Main Menu "};
-    bar(&edit_menu, edit_labels, 2);
+    // New entries go after the first ones, so that these keep their numbers.
+    static const char* const edit_labels[] = {" $Unite ", " $Main Menu ", " U$ndo ", " $Redo ",
+                                              " $Track Check "};
+    static_assert(sizeof edit_labels / sizeof edit_labels[0] == EDIT_COUNT);
+    bar(&edit_menu, edit_labels, EDIT_COUNT);
     static const char* const material_labels[] = {" $Add Material ", " $Load Material ",
                                                   " $Main Menu "};
     bar(&material_menu, material_labels, 3);

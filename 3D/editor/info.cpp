@@ -6,6 +6,7 @@
 
 #include "3d_gadget.h"
 #include "3d_scrn.h"
+#include "editor/undo.h"
 #include "scene.h"
 #include "mylib/graph.h"
 #include "mylib/vgaio.h"
@@ -56,6 +57,7 @@ static void rename_row(LIST* list)
     if (input_text("Enter new name", name, 20) != 1)
         return;
     std::memcpy(object_list.names[i].name, name, sizeof name);
+    undo_checkpoint(); // each rename is a step of its own
     char row[100];
     format_object_row(row, sizeof row, uint32_t(i));
     change_list_entry(list, i, row, 242);

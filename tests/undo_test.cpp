@@ -58,6 +58,7 @@ void append_material(const MATERIAL& m)
 // library with its textures, the settings and the selection.
 std::string scene_state()
 {
+    copy_vertex_vector(); // the planes as the editor keeps them between frames
     const std::string file = make_temp_file("undo_asc");
     EXPECT_TRUE(write_asc_file(file.c_str()));
     std::string s = read_text_file(file);

@@ -69,6 +69,8 @@ void build_editor_menus()
     new_menu(&material_buttons, 0);
     for (const BUTTON_DEF& b : face_editor_buttons)
         add_button(&material_buttons, b.label, column_x(b.column), b.y);
-    static const char* const display_labels[] = {" $Full Screen ", " $Windowed ", " $Main Menu "};
-    bar(&display_menu, display_labels, 3);
+    static const char* const display_labels[] = {" $Full Screen ", " $Windowed ", " $Main Menu ",
+                                                 " $Test Drive "};
+    static_assert(sizeof display_labels / sizeof display_labels[0] == SHOW_COUNT);
+    bar(&display_menu, display_labels, SHOW_COUNT);
 }

@@ -14,6 +14,7 @@
 #include "3d_unite.h"
 #include "editor/autosave.h"
 #include "editor/editmenus.h"
+#include "editor/edtrack.h"
 #include "editor/facedit.h"
 #include "editor/info.h"
 #include "editor/undo.h"
@@ -297,6 +298,7 @@ static bool edit_result(int r)
     case EDIT_UNITE: unite_action(); return true;
     case EDIT_UNDO: undo_action(false); return true;
     case EDIT_REDO: undo_action(true); return true;
+    case EDIT_TRACK_CHECK: track_check_action(); return true;
     case EDIT_MAIN_MENU: case EDIT_COUNT: return true;
     default: return false;
     }
@@ -305,9 +307,10 @@ static bool edit_result(int r)
 static bool show_result(int r)
 {
     switch (r) {
-    case 0: full_screen_action(); return true;
-    case 1: windowed_action(); return true;
-    case 2: case 3: return true;
+    case SHOW_FULL_SCREEN: full_screen_action(); return true;
+    case SHOW_WINDOWED: windowed_action(); return true;
+    case SHOW_TEST_DRIVE: test_drive_action(); return true;
+    case SHOW_MAIN_MENU: case SHOW_COUNT: return true;
     default: return false;
     }
 }

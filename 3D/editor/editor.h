@@ -18,7 +18,7 @@ extern MENU file_menu;        // Load ASC-File, Save ASC-File, Main Menu
 extern MENU edit_menu;        // Unite, Main Menu, Undo, Redo, Track Check
 extern MENU material_menu;    // Add Material, Load Material, Main Menu (the face editor's)
 extern MENU material_buttons; // the face editor's 30 buttons
-extern MENU display_menu;     // Full Screen, Windowed, Main Menu
+extern MENU display_menu;     // Full Screen, Windowed, Main Menu, Test Drive
 
 // Wireframe colours of the shell's views: lines very dark grey, vertices white.
 enum : int { EDITOR_LINE_COLOR = 247, EDITOR_VERTEX_COLOR = 241 };

@@ -15,6 +15,8 @@ size_t undo_limit_bytes = size_t(64) << 20;
 namespace {
 
 constexpr size_t TEXTURE_BYTES = 256 * 256;
+// Bit 0 of object and face flags: culled in the last frame, not part of the scene.
+constexpr uint32_t CULLED = 1;
 
 // ---- writing and reading a snapshot's bytes ------------------------------------------------
 
@@ -88,13 +90,12 @@ void put_object(WRITER& w, uint32_t i)
     w.put(o.center);
     w.put(o.radius);
     w.put(o.detail_level);
-    w.put(o.flags);
+    w.put(o.flags & ~CULLED);
     w.bytes(o.vectors, sizeof(VECTOR) * o.num_points);
     for (uint32_t f = 0; f < o.num_faces; f++) {
         const FACE& face = o.faces[f];
         w.put(face.num);
-        w.put(face.flags);
-        w.put(face.plane);
+        w.put(face.flags & ~CULLED);
         w.put(material_index(face.material));
         for (uint32_t c = 0; c < face.num; c++) {
             w.put(uint32_t(face.vertices[c].v - o.vertices));
@@ -142,7 +143,6 @@ void get_face(READER& r, OBJECT* o, FACE* face)
     *face = FACE{};
     face->num = r.get<uint32_t>();
     face->flags = r.get<uint32_t>();
-    face->plane = r.get<PLANE>();
     set_face_material_index(face, intptr_t(r.get<int64_t>()));
     face->vertices = static_cast<CLIPPED_VERTEX*>(ZV_MALLOC(sizeof(CLIPPED_VERTEX) * (face->num ? face->num : 1)));
     for (uint32_t c = 0; c < face->num; c++) {
@@ -170,11 +170,12 @@ void get_object(READER& r, OBJECT* o, NAMELIST* name)
     o->vertices = static_cast<VERTEX*>(ZV_MALLOC(sizeof(VERTEX) * points));
     r.bytes(o->vectors, sizeof(VECTOR) * o->num_points);
     for (uint32_t i = 0; i < o->num_points; i++)
-        o->vertices[i] = VERTEX{{o->vectors[i].p[0], o->vectors[i].p[1], o->vectors[i].p[2], 1.0f}, 0, 0, 0, 0};
+        o->vertices[i] = VERTEX{{0, 0, 0, 1.0f}, 0, 0, 0, 0};
     o->faces = static_cast<FACE*>(ZV_MALLOC(sizeof(FACE) * (o->num_faces ? o->num_faces : 1)));
     for (uint32_t f = 0; f < o->num_faces; f++)
         get_face(r, o, &o->faces[f]);
     r.bytes(name->name, sizeof name->name);
+    calculate_normal_lengths(o);
 }
 
 // The library of the snapshot; a texture whose image the entry at the same place already

@@ -4,7 +4,8 @@
 // are kept as library indices and textures are shared between snapshots, so a snapshot costs
 // about the scene's geometry. The shell and the face editor call undo_checkpoint after each
 // action; a checkpoint that finds the scene changed pushes the state before it. Per-frame
-// state (working vertices, clip results, culling bits) is not kept.
+// state (working vertices, camera-space face planes, clip results, culling bits) is not
+// kept: a restored scene has its model-space planes, as after copy_vertex_vector.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +24,7 @@ struct SCENE_SNAPSHOT {
 
 SCENE_SNAPSHOT take_snapshot();
 // Makes the scene, the library and the selection those of s. Face material references end
-// as pointers; the working vertices hold the model positions again.
+// as pointers; the working vertices and planes are those of the model (calculate_normal_lengths).
 void restore_snapshot(const SCENE_SNAPSHOT& s);
 // True when both hold the same scene (the selection aside).
 bool same_scene(const SCENE_SNAPSHOT& a, const SCENE_SNAPSHOT& b);

@@ -104,4 +104,20 @@ TEST(EditorTestDrive, TheAutopilotFinishesAndTheEditorComesBackAsItWas)
     EXPECT_TRUE(after == read_text_file(dir + "/before.asc"));
 }
 
+TEST(EditorTestDrive, AWindowClosedDuringTheDriveKeepsTheEditorsScene)
+{
+    const std::string dir = frontend_run_folder("ed_drive_quit", false);
+    // An unsaved change (all objects shown or not), then the drive, then the window closes.
+    std::string s = load("circuit.asc") + alt(50, 'm') + "70 press F10\n80 press Escape\n";
+    s += alt(90, 's') + alt(95, 't') + "600 quit\n";
+    std::vector<std::string> env = HEADLESS;
+    env.push_back("ZORVEX_AUTOPILOT=1");
+    RUN_RESULT r = run_editor(dir, s, env);
+    EXPECT_EQ(r.code, 0) << r.err;
+    const std::string autosave = read_text_file(dir + "/circuit.asc.autosave");
+    ASSERT_FALSE(autosave.empty());
+    EXPECT_EQ(autosave.find("Named object: \"Tire00\""), std::string::npos) << "the race's car was kept";
+    EXPECT_NE(autosave.find("Named object: \"Road\""), std::string::npos);
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include "frame.h"
 #include "game/gameflow.h"
 #include "mouselib.h"
+#include "mylib/events.h"
 #include "scene.h"
 #include "settings.h"
 #include "mylib/vgaio.h"
@@ -48,6 +49,21 @@ void outline_elements(const TRACK_REPORT& r)
 }
 
 int test_drive_car = 0, test_drive_laps = 3;
+
+// game_mode after Restart in the race's menu.
+constexpr int GAME_RESTART = 3;
+
+const SCENE_SNAPSHOT* drive_scene = nullptr; // the editor's scene while a test drive runs
+void (*editor_quit)() = nullptr;
+
+void quit_during_drive()
+{
+    if (drive_scene)
+        restore_snapshot(*drive_scene);
+    drive_scene = nullptr;
+    if (editor_quit)
+        editor_quit();
+}
 
 } // namespace
 
@@ -97,7 +113,16 @@ void test_drive_action()
     undo_checkpoint();
     const SCENE_SNAPSHOT scene = take_snapshot();
     const float zoom = zoom_left;
-    race_scene(test_drive_car, test_drive_laps);
+    // A window closed during the race ends the program: the editor's scene goes back first,
+    // so that what the editor keeps of it (its autosave) is not the race's scene.
+    drive_scene = &scene;
+    editor_quit = quit_handler;
+    quit_handler = quit_during_drive;
+    // Restart in the race's menu races the scene again; every other end comes back.
+    while (race_scene(test_drive_car, test_drive_laps) == GAME_RESTART)
+        restore_snapshot(scene);
+    quit_handler = editor_quit;
+    drive_scene = nullptr;
     // The race added its car, helicopter and skid marks and moved things: the scene comes back
     // whole from the snapshot, and the editor's screen is set up again.
     restore_snapshot(scene);

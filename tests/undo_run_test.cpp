@@ -116,6 +116,24 @@ TEST(EditorUndoSession, AClosedWindowKeepsTheChangesForTheNextStart)
     EXPECT_FALSE(fs::exists(dir + "/circuit.asc.autosave"));
 }
 
+TEST(EditorUndoSession, AChangedSceneIsAutosavedEveryMinute)
+{
+    // Runs that stop dead (the script runs out: no exit path, as in a crash): before the first
+    // minute nothing was written, after it the autosave holds the edited scene.
+    const std::string dir = frontend_run_folder("ed_minute", false);
+    RUN_RESULT r = run_editor(dir, load_and_edit() + "3000 shot undo_late.png\n");
+    EXPECT_EQ(r.code, 3);
+    EXPECT_FALSE(fs::exists(dir + "/circuit.asc.autosave"));
+    r = run_editor(dir, load_and_edit() + "4300 shot undo_late.png\n");
+    EXPECT_EQ(r.code, 3);
+    const std::string autosave = read_text_file(dir + "/circuit.asc.autosave");
+    fs::remove(dir + "/circuit.asc.autosave");
+    r = run_editor(dir, load_and_edit() + save_as(260, "b.asc") + "310 press Escape\n330 press y\n");
+    EXPECT_EQ(r.code, 0) << r.err;
+    ASSERT_FALSE(autosave.empty());
+    EXPECT_TRUE(autosave == read_text_file(dir + "/b.asc"));
+}
+
 TEST(EditorUndoSession, LoadAndQuitAskAboutUnsavedChanges)
 {
     const std::string dir = frontend_run_folder("ed_ask", false);

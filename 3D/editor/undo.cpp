@@ -71,12 +71,28 @@ void remember_texture(const uint8_t* live, const std::shared_ptr<const std::vect
     texture_copies.push_back({live, copy});
 }
 
+constexpr int64_t NO_MATERIAL = -1;
+
 int64_t material_index(const MATERIAL* m)
 {
     for (int32_t k = 0; k < material_count; k++)
         if (m == material_list + k)
             return k;
-    return -1; // cannot happen between loads; read back as the default material
+    // Only a face made in code has none; any other stray reference reads back as the default.
+    return m ? 0 : NO_MATERIAL;
+}
+
+// The faces' library indices back to pointers; a face without a material stays without.
+void link_materials()
+{
+    for (uint32_t i = 0; i < object_list.num_objects; i++) {
+        OBJECT* o = &object_list.objects[i];
+        for (uint32_t f = 0; f < o->num_faces; f++) {
+            FACE* face = &o->faces[f];
+            const intptr_t k = face_material_index(face);
+            face->material = k == NO_MATERIAL ? nullptr : material_list + (k < material_count ? k : 0);
+        }
+    }
 }
 
 void put_object(WRITER& w, uint32_t i)
@@ -264,7 +280,7 @@ void restore_snapshot(const SCENE_SNAPSHOT& s)
     for (uint32_t i = 0; i < n; i++)
         get_object(r, &object_list.objects[i], &object_list.names[i]);
     get_materials(r, s);
-    convert_num_to_material();
+    link_materials();
     get_cameras(r);
     detail_level = r.get<int32_t>();
     show_all_objects = r.get<signed char>();

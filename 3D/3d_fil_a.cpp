@@ -146,12 +146,13 @@ void map_span(int x1, int x2, const SPAN_END& l, const SPAN_END& r, int y, const
     const int n = x2 - x1 + 1;
     const int32_t z1 = l.d;
     const int32_t lu = int32_t(l.u), lv = int32_t(l.w);
-    const int64_t dU = (int64_t(int32_t(r.u)) - lu) / n;
-    const int64_t dV = (int64_t(int32_t(r.w)) - lv) / n;
-    const int64_t dz = (int64_t(r.d) - z1) / n;
+    const int64_t dU = divide_by_count(int64_t(int32_t(r.u)) - lu, n);
+    const int64_t dV = divide_by_count(int64_t(int32_t(r.w)) - lv, n);
+    const int64_t dz = divide_by_count(int64_t(r.d) - z1, n);
     int64_t U = lu, V = lv, z = z1;
-    int32_t u_start = perspective_divide(lu, z1);
-    int32_t v_start = perspective_divide(lv, z1);
+    const DEPTH_RECIPROCAL first = depth_reciprocal(z1);
+    int32_t u_start = perspective_divide_by(lu, first);
+    int32_t v_start = perspective_divide_by(lv, first);
     RUN run{fill_scr_buffer + y + x1, fill_z_buffer + y + x1, 0, static_cast<uint32_t>(dz),
             0, 0, face.map, face.shade};
     // One run of m pixels: the exact coordinates at its end, the steps towards them, the
@@ -161,14 +162,16 @@ void map_span(int x1, int x2, const SPAN_END& l, const SPAN_END& r, int y, const
         U += m * dU;
         V += m * dV;
         const int64_t z_end = z + m * dz;
-        const int32_t u_end = perspective_divide(U, z_end);
-        const int32_t v_end = perspective_divide(V, z_end);
+        const DEPTH_RECIPROCAL end = depth_reciprocal(z_end);
+        const int32_t u_end = perspective_divide_by(U, end);
+        const int32_t v_end = perspective_divide_by(V, end);
         run.t = static_cast<uint32_t>(z) | face.tag;
         run.uv = pack_uv(u_start, v_start);
         if (full)
             run.duv = pack_step((int64_t(u_end) - u_start) >> 4, (int64_t(v_end) - v_start) >> 4);
         else
-            run.duv = pack_step((int64_t(u_end) - u_start) / m, (int64_t(v_end) - v_start) / m);
+            run.duv = pack_step(divide_by_count(int64_t(u_end) - u_start, m),
+                                divide_by_count(int64_t(v_end) - v_start, m));
         draw_run<MODE, PEXT>(run, m);
         // The next run starts at the untagged depth after this one's last step. The tag is a
         // multiple of 2^21, so these low 21 bits are those of z_end whatever the tag.

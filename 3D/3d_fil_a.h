@@ -2,10 +2,13 @@
 // rule as 3d_fill.h. Texel coordinates are divided exactly at the start of the span and at
 // the end of every run of 16 pixels (the last run shorter, with exact end values) and stepped
 // linearly in between; the texel at (u, v) is map[(v mod 256) * 256 + (u mod 256)] of the
-// integer parts, so textures repeat in both directions.
+// integer parts, so textures repeat in both directions. The divisions go through reciprocals
+// (below) that give exactly the quotients of the plain divisions.
 #pragma once
 
 #include <cstdint>
+
+#include "3d_fill.h"
 
 void z_buffer_map_line_const(int x1, int x2, int z1, int z2, int lu, int lv, int ru, int rv,
                              int y, const uint8_t* map, int frame);
@@ -19,6 +22,64 @@ void z_buffer_map_line_shaded(int x1, int x2, int z1, int z2, int lu, int lv, in
 void z_buffer_map_line_shaded_masked(int x1, int x2, int z1, int z2, int lu, int lv, int ru,
                                      int rv, int y, const uint8_t* map, int frame,
                                      int brightness);
+
+// Exact division by a pixel or row count through a table of reciprocals: x / n truncated
+// towards zero, as the division gives it, for |x| < 2^40 and 1 <= n <= 1024 (other values
+// are divided). With m = ceil(2^50 / n), floor(|x| * m / 2^50) = floor(|x| / n) for every
+// |x| < 2^40, since m * n exceeds 2^50 by less than n <= 2^10.
+struct COUNT_RECIPROCALS {
+    uint64_t m[1025];
+    constexpr COUNT_RECIPROCALS() : m{}
+    {
+        for (uint64_t n = 1; n <= 1024; n++)
+            m[n] = ((uint64_t(1) << 50) + n - 1) / n;
+    }
+};
+inline constexpr COUNT_RECIPROCALS count_reciprocals{};
+
+inline int64_t divide_by_count(int64_t x, int n)
+{
+    const uint64_t ax = x < 0 ? 0 - uint64_t(x) : uint64_t(x);
+    if ((ax >> 40) != 0 || unsigned(n - 1) >= 1024u)
+        return x / n;
+    const uint64_t q = uint64_t((static_cast<unsigned __int128>(ax) * count_reciprocals.m[n]) >> 50);
+    return x < 0 ? -int64_t(q) : int64_t(q);
+}
+
+// The perspective division of both texel coordinates at one depth with one division: r is
+// floor((2^64 - 1) / z), and the product's high half is the quotient or one less, which one
+// multiplication tells apart. Gives exactly what perspective_divide (3d_fill.h) gives; depths
+// outside 1 .. 2^32 - 1 and numerators of 2^47 and more go to perspective_divide itself.
+struct DEPTH_RECIPROCAL {
+    int64_t z;
+    uint64_t r; // 0: divide plainly
+};
+
+inline DEPTH_RECIPROCAL depth_reciprocal(int64_t z)
+{
+    const bool usable = z > 0 && z < (int64_t(1) << 32);
+    return DEPTH_RECIPROCAL{z, usable ? UINT64_MAX / uint64_t(z) : 0};
+}
+
+// The rare plain division kept out of line, so that it does not crowd the span loop.
+[[gnu::noinline, gnu::cold]] inline int32_t perspective_divide_rarely(int64_t uz, int64_t z)
+{
+    return perspective_divide(uz, z);
+}
+
+inline int32_t perspective_divide_by(int64_t uz, const DEPTH_RECIPROCAL& d)
+{
+    const uint64_t a = uz < 0 ? 0 - uint64_t(uz) : uint64_t(uz);
+    if (d.r == 0 || (a >> 47) != 0)
+        return perspective_divide_rarely(uz, d.z);
+    const uint64_t s = a << 16;
+    uint64_t q = uint64_t((static_cast<unsigned __int128>(s) * d.r) >> 64);
+    if ((q + 1) * uint64_t(d.z) <= s)
+        q++;
+    if (q > 0x7FFFFFFFu) // does not fit: the numerator itself, as perspective_divide does
+        return static_cast<int32_t>(uz);
+    return uz < 0 ? -static_cast<int32_t>(q) : static_cast<int32_t>(q);
+}
 
 // The tracers' fast way in: the values at one end of a span as a tracer carries them
 // (depth, u * depth and v * depth, of which the low 32 bits count) ...

@@ -49,12 +49,14 @@ struct TEXTURE_SPAN {
 // Texel coordinate in 16.16 at a point: (uz * 65536) / z, or uz itself when that quotient
 // would not fit 32 bits, i.e. when |uz| / 2^15 >= |z| (this includes z = 0). The quotient
 // truncates towards zero, so it fits exactly when it lies in -(2^31 - 1) .. 2^31 - 1.
+// The product and quotient are worked out in 128 bits, so that numerators of 2^47 and more
+// (far beyond any face, but a caller's mistake must not overflow) fall back as well.
 inline int32_t perspective_divide(int64_t uz, int64_t z)
 {
     if (z == 0)
         return static_cast<int32_t>(uz);
-    const int64_t q = uz * 65536 / z;
-    if (static_cast<uint64_t>(q + 0x7FFFFFFF) > 0xFFFFFFFEu)
+    const __int128 q = static_cast<__int128>(uz) * 65536 / z;
+    if (q > 0x7FFFFFFF || q < -0x7FFFFFFF)
         return static_cast<int32_t>(uz);
     return static_cast<int32_t>(q);
 }

@@ -74,17 +74,17 @@ static void start_edge(EDGE* e, const CLIPPED_VERTEX* list, int from, int to, in
     e->count = b.v->sy - a.v->sy;
     if (e->count < 0) // an edge going up: passed over
         e->count = 0;
-    const int64_t rows = int64_t(e->count) + 1;
+    const int rows = e->count + 1;
     e->x = a.v->sx;
-    e->dx = static_cast<int32_t>((int64_t(b.v->sx) - a.v->sx) / rows);
+    e->dx = static_cast<int32_t>(divide_by_count(int64_t(b.v->sx) - a.v->sx, rows));
     e->at.d = a.v->depth;
-    e->dd = static_cast<int32_t>((int64_t(b.v->depth) - a.v->depth) / rows);
+    e->dd = static_cast<int32_t>(divide_by_count(int64_t(b.v->depth) - a.v->depth, rows));
     if constexpr (TEXTURE) {
         corner_texture(b, &e->u_to, &e->w_to);
         e->at.u = u_from;
-        e->du = (e->u_to - u_from) / rows;
+        e->du = divide_by_count(e->u_to - u_from, rows);
         e->at.w = w_from;
-        e->dw = (e->w_to - w_from) / rows;
+        e->dw = divide_by_count(e->w_to - w_from, rows);
     } else {
         e->u_to = e->w_to = 0;
     }

@@ -2,6 +2,7 @@
 #include "3d_trans.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "3d_clip.h"
 #include "3d_vecs.h"
@@ -20,13 +21,100 @@ static bool object_selected(const OBJECT& obj, int index)
     return show_all_objects == 1 || selected_object == index;
 }
 
-// Depth culling with the bounding sphere; only Z is tested, not the sides of the view.
+// Depth culling with the bounding sphere: Z of the centre against near and far.
 static bool object_in_depth_range(OBJECT* obj, const MATRIX& m)
 {
-    mul_vector_matrix(&obj->trans_center, &obj->center, m, 1);
+    // One point: the arithmetic of mul_vector_matrix without its set-up for many points.
+    const float* c = obj->center.p;
+    for (int r = 0; r < 3; r++)
+        obj->trans_center.p[r] = float(double(m.m[r][0]) * c[0] + double(m.m[r][1]) * c[1] +
+                                       double(m.m[r][2]) * c[2] + m.m[r][3]);
     obj->trans_center.p[2] += 256.0f;
     const float z = obj->trans_center.p[2];
     return !(z - obj->radius > CLIP_H || z + obj->radius < CLIP_V);
+}
+
+// The planes of the view volume carried into a model space: a model point p lies beyond
+// plane i when n[i] . p + d[i] > 0, and len[i] = |n[i]| is how far a model-space offset of
+// length 1 can move a point across it (any scaling of the matrix included). The last plane
+// is the eye's: beyond it lies what is behind the eye.
+enum { PLANE_LEFT, PLANE_RIGHT, PLANE_TOP, PLANE_BOTTOM, PLANE_EYE, PLANES };
+struct VIEW_PLANES {
+    double n[PLANES][3], d[PLANES], len[PLANES];
+};
+
+static VIEW_PLANES make_view_planes(const MATRIX& m)
+{
+    // In camera space (x, y, z), with Z = z + 256: X > Z is kx x - z - 256 > 0, and so on.
+    const double kx = double(256.0f / GSCREEN_CENTERX * ZOOM_X);
+    const double ky = double(256.0f / (GSCREEN_CENTERY * 1.2f) * ZOOM_Y);
+    const double cn[PLANES][3] = {{-kx, 0, -1}, {kx, 0, -1}, {0, -ky, -1}, {0, ky, -1}, {0, 0, -1}};
+    const double cd[PLANES] = {-256, -256, -256, -256, -256};
+    VIEW_PLANES v;
+    for (int i = 0; i < PLANES; i++) {
+        v.d[i] = cd[i];
+        for (int r = 0; r < 3; r++)
+            v.d[i] += cn[i][r] * m.m[r][3];
+        for (int k = 0; k < 3; k++)
+            v.n[i][k] = cn[i][0] * m.m[0][k] + cn[i][1] * m.m[1][k] + cn[i][2] * m.m[2][k];
+        v.len[i] = std::sqrt(v.n[i][0] * v.n[i][0] + v.n[i][1] * v.n[i][1] + v.n[i][2] * v.n[i][2]);
+    }
+    return v;
+}
+
+// The planes for m, made again only when m, the frame size or the zoom changed since the
+// last call (the objects of a frame share one or a few matrices).
+static const VIEW_PLANES& view_planes(const MATRIX& m)
+{
+    struct KEY {
+        MATRIX m;
+        float center_x, center_y, zoom_x, zoom_y;
+    };
+    static KEY last;
+    static VIEW_PLANES planes;
+    static bool made = false;
+    const KEY key{m, GSCREEN_CENTERX, GSCREEN_CENTERY, ZOOM_X, ZOOM_Y};
+    if (!made || std::memcmp(&key, &last, sizeof key) != 0) {
+        planes = make_view_planes(m);
+        last = key;
+        made = true;
+    }
+    return planes;
+}
+
+// Whether a sphere lies wholly beyond plane i (side > 0) or wholly on its inner side
+// (side < 0). The points are rounded to floats on their way to clip space, so a margin far
+// above that rounding is kept: a sphere called beyond never has a point inside. The margin
+// is worked out only for spheres that come near the decision.
+static bool sphere_clear_of(const VIEW_PLANES& v, int i, const double c[3], double radius, int side)
+{
+    const double* n = v.n[i];
+    const double s = side * (n[0] * c[0] + n[1] * c[1] + n[2] * c[2] + v.d[i]);
+    const double reach = v.len[i] * radius;
+    if (!(s > reach))
+        return false;
+    const double margin = 1e-4 * (std::fabs(n[0] * c[0]) + std::fabs(n[1] * c[1]) +
+                                  std::fabs(n[2] * c[2]) + std::fabs(v.d[i]) + reach) + 1e-3;
+    return s > reach + margin;
+}
+
+// Whether a sphere lies wholly beyond one side plane. Behind the eye a point can lie beyond
+// two opposite side planes at once and carries only one of their outcodes, so only spheres
+// wholly in front of the eye are judged.
+static bool sphere_beside(const VIEW_PLANES& v, const double c[3], double radius)
+{
+    if (!sphere_clear_of(v, PLANE_EYE, c, radius, -1))
+        return false;
+    for (int i = PLANE_LEFT; i <= PLANE_BOTTOM; i++)
+        if (sphere_clear_of(v, i, c, radius, 1))
+            return true;
+    return false;
+}
+
+bool object_beside_view(const OBJECT& obj, const MATRIX& m)
+{
+    const double c[3] = {obj.center.p[0], obj.center.p[1], obj.center.p[2]};
+    return sphere_beside(view_planes(m), c, obj.radius);
 }
 
 // Camera-space normal into the face's plane, and whether the face turns towards the eye:
@@ -44,17 +132,55 @@ static void classify_face(FACE* face)
     face->flags = s < 0.0f ? 0 : 1;
 }
 
+// The outcodes of a camera-space point, from the clip-space values it will have (the same
+// float arithmetic as the move to clip space), without changing the point.
+static uint32_t outcodes_of(const float* p, float kx, float ky)
+{
+    const float x = p[0] * kx, y = p[1] * ky, z = p[2] + 256.0f;
+    uint32_t f = x > z ? OUT_RIGHT : (x < -z ? OUT_LEFT : 0);
+    f |= y > z ? OUT_BOTTOM : (y < -z ? OUT_TOP : 0);
+    f |= z > CLIP_H ? OUT_FAR : (z < CLIP_V ? OUT_NEAR : 0);
+    return f;
+}
+
+// A face whose corners all lie beyond one plane of the view volume is rejected by the
+// clipper whichever way it faces; it is marked not drawn at once, without its normal. Big
+// objects (the ground, the road) have most of their faces out of view.
+static bool face_outside(const FACE& face)
+{
+    uint32_t common = 0x3F;
+    for (uint32_t c = 0; c < face.num && common; c++)
+        common &= face.vertices[c].v->flags;
+    return common != 0;
+}
+
 static void transform_object(OBJECT* obj, const MATRIX& m)
 {
     obj->flags &= ~1u;
-    mul_vector_matrix(obj->vertices, obj->vectors, m, static_cast<int>(obj->num_points));
-    for (uint32_t f = 0; f < obj->num_faces; f++)
-        classify_face(&obj->faces[f]);
-    prepare_for_clip(obj->vertices, static_cast<int>(obj->num_points));
+    const int n = static_cast<int>(obj->num_points);
+    mul_vector_matrix(obj->vertices, obj->vectors, m, n);
+    const float kx = 256.0f / GSCREEN_CENTERX * ZOOM_X;
+    const float ky = 256.0f / (GSCREEN_CENTERY * 1.2f) * ZOOM_Y;
+    for (int i = 0; i < n; i++)
+        obj->vertices[i].flags = outcodes_of(obj->vertices[i].p, kx, ky);
+    for (uint32_t f = 0; f < obj->num_faces; f++) {
+        FACE* face = &obj->faces[f];
+        if (face->num >= 3 && face_outside(*face))
+            face->flags = 1;
+        else
+            classify_face(face);
+    }
+    // Clip space: what prepare_for_clip does, less the outcodes, which are in place already.
+    for (int i = 0; i < n; i++) {
+        float* p = obj->vertices[i].p;
+        p[0] *= kx;
+        p[1] *= ky;
+        p[2] += 256.0f;
+    }
     for (uint32_t f = 0; f < obj->num_faces; f++)
         if (obj->faces[f].flags != 1)
             clip_poly_3d(&obj->faces[f]);
-    correct_and_project(obj->vertices, static_cast<int>(obj->num_points));
+    correct_and_project(obj->vertices, n);
 }
 
 void do_3d_transformation(ANGLE a, VECTOR translate1, VECTOR translate2, VECTOR scale)
@@ -68,7 +194,7 @@ void do_3d_transformation(ANGLE a, VECTOR translate1, VECTOR translate2, VECTOR 
             continue;
         }
         const MATRIX& m = obj->matrix ? *obj->matrix : scene;
-        if (!object_in_depth_range(obj, m)) {
+        if (!object_in_depth_range(obj, m) || object_beside_view(*obj, m)) {
             obj->flags |= 1;
             continue;
         }
@@ -87,13 +213,10 @@ void prepare_for_clip(VERTEX* vertex, int n)
     const float ky = 256.0f / (GSCREEN_CENTERY * 1.2f) * ZOOM_Y;
     for (int i = 0; i < n; i++) {
         float* p = vertex[i].p;
+        vertex[i].flags = outcodes_of(p, kx, ky);
         p[0] *= kx;
         p[1] *= ky;
         p[2] += 256.0f;
-        uint32_t f = p[0] > p[2] ? OUT_RIGHT : (p[0] < -p[2] ? OUT_LEFT : 0);
-        f |= p[1] > p[2] ? OUT_BOTTOM : (p[1] < -p[2] ? OUT_TOP : 0);
-        f |= p[2] > CLIP_H ? OUT_FAR : (p[2] < CLIP_V ? OUT_NEAR : 0);
-        vertex[i].flags = f;
     }
 }
 

@@ -1,7 +1,8 @@
 // 3d_trans: the per-frame pipeline from model space to screen space: object selection by
-// detail level and selection, per-object matrices, depth culling, back faces, clip space
-// with outcodes, clipping (3d_clip) and projection to fixed point; plus the editor's plain
-// wireframe projection. Drawing the result is 3d_draw's.
+// detail level and selection, per-object matrices, culling of whole objects by their
+// bounding sphere, back faces, clip space with outcodes, clipping (3d_clip) and projection
+// to fixed point; plus the editor's plain wireframe projection. Drawing the result is
+// 3d_draw's.
 //
 // Spaces, all in OBJECT.vertices:
 //   camera  p[0..2]: x right, y down, z away from the eye at z = -256; at z = 0 one unit is
@@ -31,6 +32,11 @@ void init_3d_transformation();
 // points by translate1, rotates by a, scales and moves by translate2; objects with their own
 // matrix use that instead (it must reach camera space by itself).
 void do_3d_transformation(ANGLE a, VECTOR translate1, VECTOR translate2, VECTOR scale);
+
+// Whether every point of obj lies in front of the eye and outside one side plane of the view
+// (left, right, top or bottom), judged by its bounding sphere under m: such an object is
+// neither transformed nor clipped, since the clipper would reject all its faces.
+bool object_beside_view(const OBJECT& obj, const MATRIX& m);
 
 // Projects the vertices the clipper created this frame (after all objects are done).
 void finish_3d_transformation();

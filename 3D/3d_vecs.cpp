@@ -76,11 +76,16 @@ void create_rotation_matrix(MATRIX* x, const ANGLE& a, const VECTOR& scale,
 
 void mul_vector_matrix(VERTEX* dest, const VECTOR* source, const MATRIX& x, int n)
 {
+    // The matrix in double, once: the stores into dest could otherwise alias x for the
+    // compiler, which would then reload and convert it for every point.
+    double m[3][4];
+    for (int r = 0; r < 3; r++)
+        for (int c = 0; c < 4; c++)
+            m[r][c] = x.m[r][c];
     for (int i = 0; i < n; i++) {
-        const float* s = source[i].p;
+        const double s0 = source[i].p[0], s1 = source[i].p[1], s2 = source[i].p[2];
         for (int r = 0; r < 3; r++)
-            dest[i].p[r] = float(double(x.m[r][0]) * s[0] + double(x.m[r][1]) * s[1] +
-                                 double(x.m[r][2]) * s[2] + x.m[r][3]);
+            dest[i].p[r] = float(m[r][0] * s0 + m[r][1] * s1 + m[r][2] * s2 + m[r][3]);
     }
 }
 

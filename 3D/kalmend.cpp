@@ -16,6 +16,7 @@
 #include "frame.h"
 #include "game/gameloop.h"
 #include "game/racestate.h"
+#include "game/vcr.h"
 #include "scene.h"
 #include "mylib/dosfile.h"
 #include "mylib/errors.h"
@@ -224,11 +225,28 @@ static void run_editor()
     editor_main();
 }
 
+// The file after "-replay" among the options ("" when it is the last argument), or null.
+static const char* replay_option(int argc, char** argv)
+{
+    for (int i = 2; i < argc; i++)
+        if (std::strcmp(argv[i], "-replay") == 0)
+            return i + 1 < argc ? argv[i + 1] : "";
+    return nullptr;
+}
+
 static void run_game(int argc, char** argv)
 {
     set_screen_geometry(true);
     car_num = 0;
     read_options(argc, argv);
+    if (const char* replay = replay_option(argc, argv)) {
+        std::string msg = "-replay needs the replay file after it";
+        if (!replay[0] || !play_replay(argv[1], replay, &msg)) {
+            set_video_mode(MODE_DEFAULT);
+            std::fprintf(stderr, "%s\n", msg.c_str());
+        }
+        return;
+    }
     play_game(argv[1]);
 }
 

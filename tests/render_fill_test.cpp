@@ -154,9 +154,38 @@ TEST(PerspectiveDivide, QuotientOrFallback)
         {int64_t(1) << 30, -(1 << 15), 1 << 30},                // the same with z < 0
         {(int64_t(1) << 30) - 1, -(1 << 15), -int32_t((((int64_t(1) << 30) - 1) << 16) >> 15)},
         {12345, 0, 12345}, // z = 0: fallback, no division
+        {int64_t(1) << 50, int64_t(1) << 40, int32_t(int64_t(1) << 26)}, // product beyond 64 bits
+        {int64_t(1) << 50, 3, 0},                                        // and its fallback
     };
     for (const Case& c : cases)
         EXPECT_EQ(perspective_divide(c.uz, c.z), c.expected) << c.uz << " / " << c.z;
+}
+
+// The reciprocal divisions of the fast loops give exactly what dividing gives: at the limits
+// of their ranges, just beyond them (where they divide) and for random values.
+TEST(ReciprocalDivide, MatchesDivision)
+{
+    const int64_t big = int64_t(1) << 40;
+    const int64_t xs[] = {0, 1, -1, 15, -15, 16, 1023, 1024, 1025, big - 1, -(big - 1), big, -big,
+                          (big - 1) / 7 * 7, 3 * 5 * 7 * 11 * 13 * 64, int64_t(1) << 33};
+    for (int64_t x : xs)
+        for (int n : {1, 2, 3, 7, 15, 16, 151, 319, 320, 1023, 1024, 1025})
+            EXPECT_EQ(divide_by_count(x, n), x / n) << x << " / " << n;
+    const int64_t uzs[] = {0, 1, -1, 128 * 65536, (int64_t(1) << 47) - 1, -((int64_t(1) << 47) - 1),
+                           int64_t(1) << 47, int64_t(1) << 30, (int64_t(1) << 30) - 1, -(int64_t(1) << 30)};
+    for (int64_t uz : uzs)
+        for (int64_t z : {int64_t(1), int64_t(3), int64_t(1) << 15, (int64_t(1) << 21) - 1,
+                          (int64_t(1) << 32) - 1, int64_t(1) << 32, int64_t(0), int64_t(-5)})
+            EXPECT_EQ(perspective_divide_by(uz, depth_reciprocal(z)), perspective_divide(uz, z))
+                << uz << " / " << z;
+    std::mt19937_64 rng(19);
+    for (int i = 0; i < 200000; i++) {
+        const int64_t x = int64_t(rng() >> (24 + rng() % 40)) * (rng() & 1 ? 1 : -1);
+        const int n = 1 + int(rng() % 1100);
+        ASSERT_EQ(divide_by_count(x, n), x / n) << x << " / " << n;
+        const int64_t z = int64_t(rng() >> (31 + rng() % 33));
+        ASSERT_EQ(perspective_divide_by(x, depth_reciprocal(z)), perspective_divide(x, z)) << x << " / " << z;
+    }
 }
 
 // The fast loops (with and without the bit-extract instruction) leave the same frame and

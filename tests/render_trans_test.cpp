@@ -1,7 +1,10 @@
-// Transformation pipeline: selection by detail level and selection, depth culling, back
-// faces, outcodes on the boundary, projection values and rounding, own matrices, clipped
-// vertices projected at the end of the frame, and the editor's wireframe projection.
+// Transformation pipeline: selection by detail level and selection, culling by the bounding
+// sphere (depth and sides), back faces, outcodes on the boundary, projection values and
+// rounding, own matrices, clipped vertices projected at the end of the frame, and the
+// editor's wireframe projection.
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include "3d_clip.h"
 #include "3d_trans.h"
@@ -91,6 +94,74 @@ TEST_F(Trans, DepthCullingWithTheRadius)
     visible_triangle("t", CLIP_V - r - 1.0f - 256.0f);
     transform();
     EXPECT_EQ(object_list.objects[0].flags & 1, 1u);
+}
+
+// Whole objects beside the view: at centre depth Z = 356 (camera z 100) the right plane
+// lies at camera x = 356 * 159 / 256 = 221.1; a triangle whose bounding sphere (radius 5)
+// lies wholly beyond it is culled (its vertices stay untouched), one whose sphere reaches
+// back across is kept. The planes are slanted, so the sphere clears the right plane only
+// with its centre 5 * 1.90 / 1.61 = 5.9 beyond the edge.
+TEST_F(Trans, ObjectsBesideTheViewAreCulled)
+{
+    const float edge = 356.0f * 159.0f / 256.0f;
+    struct Case {
+        float x, y; // centre of a triangle of radius 5 at camera z 100
+        bool culled;
+    } cases[] = {
+        {edge + 6.5f, 0, true},  {edge + 4.0f, 0, false},   // right
+        {-edge - 6.5f, 0, true}, {-edge - 4.0f, 0, false},  // left
+        {0, 356.0f * 74 * 1.2f / 256 + 6, true}, {0, 356.0f * 74 * 1.2f / 256 + 4, false}, // bottom
+        {0, -356.0f * 74 * 1.2f / 256 - 6, true}, {0, 0, false},
+    };
+    for (const Case& c : cases) {
+        clear_scene();
+        OBJECT* o = add_object("t", {vec(c.x - 4, c.y - 3, 100), vec(c.x - 4, c.y + 3, 100),
+                                     vec(c.x + 4, c.y + 3, 100)});
+        add_face(o, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, nullptr);
+        finish_object(o);
+        o->vertices[0].p[0] = 12345.0f;
+        transform();
+        EXPECT_EQ(o->flags & 1, c.culled ? 1u : 0u) << c.x << ", " << c.y;
+        EXPECT_EQ(o->vertices[0].p[0] == 12345.0f, c.culled) << c.x << ", " << c.y;
+    }
+}
+
+// The sphere test never culls an object with a point inside the view: for random boxes
+// under random rotations, scalings and shifts, every culled box has all its corners beyond
+// one side plane (by the outcodes the clipper would use).
+TEST_F(Trans, CulledObjectsHaveEveryCornerBesideTheView)
+{
+    std::mt19937 rng(19);
+    auto rnd = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    int culled = 0, kept = 0;
+    for (int i = 0; i < 4000; i++) {
+        clear_scene();
+        const VECTOR c = vec(rnd(-900, 900), rnd(-600, 600), rnd(-200, 1000));
+        const VECTOR h = vec(rnd(1, 200), rnd(1, 200), rnd(1, 200));
+        std::vector<VECTOR> corners;
+        for (int k = 0; k < 8; k++)
+            corners.push_back(vec(c.p[0] + (k & 1 ? h.p[0] : -h.p[0]), c.p[1] + (k & 2 ? h.p[1] : -h.p[1]),
+                                  c.p[2] + (k & 4 ? h.p[2] : -h.p[2])));
+        OBJECT* o = add_object("box", corners);
+        finish_object(o);
+        MATRIX m;
+        create_rotation_matrix(&m, ANGLE{{rnd(-3, 3), rnd(-3, 3), rnd(-3, 3)}},
+                               vec(rnd(0.3f, 3), rnd(0.3f, 3), rnd(0.3f, 3)), vec(rnd(-300, 300), 0, 0),
+                               vec(0, rnd(-300, 300), rnd(0, 600)));
+        if (!object_beside_view(*o, m)) {
+            kept++;
+            continue;
+        }
+        culled++;
+        mul_vector_matrix(o->vertices, o->vectors, m, 8);
+        prepare_for_clip(o->vertices, 8);
+        uint32_t common = OUT_LEFT | OUT_RIGHT | OUT_TOP | OUT_BOTTOM;
+        for (int k = 0; k < 8; k++)
+            common &= o->vertices[k].flags;
+        ASSERT_NE(common, 0u) << "box " << i << " was culled with a corner inside";
+    }
+    EXPECT_GT(culled, 500);
+    EXPECT_GT(kept, 500);
 }
 
 TEST_F(Trans, BackFacesAndCollinearFaces)

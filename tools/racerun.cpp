@@ -1,13 +1,17 @@
 // racerun: races one track without the title screen, for test drives of a track and for
 // scripted race tests. Runs in the game folder like the program; prints the lap times.
 //
-// Usage: racerun TRACK [-car0|-car1|-car2] [-laps3|-laps5] [-nosound] [-nosync] [-rate%d] [-i]
+// Usage: racerun TRACK [-car0|-car1|-car2] [-laps3|-laps5] [-record FILE] [-nosound] [-nosync]
+//                [-rate%d] [-i]
+// -record FILE writes the race's replay to FILE when the race was finished.
 // ZORVEX_AUTOPILOT=1 lets the car drive itself; ZORVEX_VIDEO, ZORVEX_AUDIO and ZORVEX_SCRIPT
 // work as for the program.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "game/gameflow.h"
+#include "game/replay.h"
 #include "kalmend.h"
 #include "mylib/events.h"
 #include "mylib/platform.h"
@@ -37,6 +41,12 @@ int main(int argc, char** argv)
     SCREEN_CENTERX = 160;
     SCREEN_CENTERY = 99;
     read_options(argc, argv);
-    race_once(argv[1], car, laps);
+    const int mode = race_once(argv[1], car, laps);
+    for (int i = 2; i + 1 < argc; i++) {
+        std::string msg;
+        if (std::strcmp(argv[i], "-record") == 0 && mode == 5 &&
+            !write_replay_file(argv[i + 1], the_record, &msg))
+            std::fprintf(stderr, "%s\n", msg.c_str());
+    }
     exit_screen();
 }

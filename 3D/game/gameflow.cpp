@@ -15,8 +15,7 @@ static void text_time(uint32_t v, char* out, int size)
     std::snprintf(out, size, "%02u:%02u.%02u", (v / 6000) % 60, (v / 100) % 60, v % 100);
 }
 
-// The times of the race on standard output.
-static void print_race_result()
+void print_race_result()
 {
     char t[16];
     for (int k = 0; k < num_lap && k < MAX_LAPS; k++) {

@@ -13,3 +13,6 @@ int race_once(const char* track, int car, int laps);
 // its menu, with the game_mode it left. The scene then holds the race's objects: the caller
 // puts its own scene back. Nothing is printed.
 int race_scene(int car, int laps);
+
+// The lap times, race time and best lap of the race just run, on standard output.
+void print_race_result();

@@ -9,6 +9,7 @@
 #include "3d_io.h"
 #include "frame.h"
 #include "game/car.h"
+#include "game/race.h"
 #include "game/racestate.h"
 #include "mylib/dosfile.h"
 #include "mylib/errors.h"
@@ -78,6 +79,7 @@ static void make_skid_ring()
 
 void load_race_scene(const char* track)
 {
+    race_track_file = track;
     free_object_mem();
     display_mode = 2;
     std::printf("\nLoading Mesh...");

@@ -13,8 +13,13 @@
 #include "3d_img.h"
 #include "3d_scrn.h"
 #include "3d_sprte.h"
+#include "game/race.h"
+#include "game/replay.h"
+#include "game/replayrows.h"
+#include "game/vcr.h"
 #include "mylib/dosfile.h"
 #include "mylib/errors.h"
+#include "mylib/graph.h"
 #include "mylib/keyboard.h"
 #include "mylib/vgaio.h"
 
@@ -23,6 +28,12 @@ highscore_entry highscore[HIGHSCORE_ROWS];
 static constexpr int PICTURE_BYTES = 320 * 200;
 static constexpr int COLOR_ROW = 163, COLOR_ENTERED = 1;
 static constexpr int NAME_X = 20, TIME_X = 236;
+static constexpr int SCAN_UP = 72, SCAN_DOWN = 80;
+static constexpr int COLOR_MESSAGE = 241; // GUI white: reads on the dark band
+
+bool highscore_replay_watched = false;
+// The last replay problem, shown below the table until the next replay key.
+static std::string replay_message;
 
 HIGHSCORE_PLACES highscore_places(const highscore_entry* table, int typ, uint32_t total_time,
                                   uint32_t best_lap)
@@ -153,6 +164,13 @@ static void enter_results(int typ, uint32_t total_time, uint32_t best_lap, bool*
     if (places.total_row >= 0 || places.lap)
         ask_name(name);
     highscore_store(highscore, places, total_time, best_lap, name);
+    // The race's replay goes with its rows; a failed write costs only the replay.
+    std::string msg;
+    if (!store_row_replays(places, typ, &msg)) {
+        std::fprintf(stderr, "%s\n", msg.c_str());
+        if (replay_message.empty())
+            replay_message = "The race's replay could not be saved";
+    }
     if (places.total_row >= 0)
         entered[places.total_row] = true;
     if (places.lap)
@@ -162,9 +180,10 @@ static void enter_results(int typ, uint32_t total_time, uint32_t best_lap, bool*
         frontend_file_exit("file <data\\highscor.hi> not found");
 }
 
+static const int row_y[HIGHSCORE_ROWS] = {40, 70, 80, 90, 100, 110, 140, 150, 160, 170, 180};
+
 static void draw_table(const bool* entered)
 {
-    static const int row_y[HIGHSCORE_ROWS] = {40, 70, 80, 90, 100, 110, 140, 150, 160, 170, 180};
     center_3d("BEST LAP", 160, 30, COLOR_ROW);
     center_3d("3 LAPS / RACE", 160, 60, COLOR_ROW);
     center_3d("5 LAPS / RACE", 160, 130, COLOR_ROW);
@@ -177,13 +196,83 @@ static void draw_table(const bool* entered)
     }
 }
 
-static void wait_for_escape()
+// A message cut at a word to the 39 characters a line of the screen holds.
+static std::string screen_line(const std::string& m)
 {
+    if (m.size() <= 39)
+        return m;
+    const size_t cut = m.rfind(' ', 39);
+    return m.substr(0, cut == std::string::npos ? 39 : cut);
+}
+
+// The row marker and the replay marks: ">" before the selected row, "R" after each row that
+// has a replay; below the table the replay keys, or the message of a replay that failed.
+static void draw_replay_marks(int selected)
+{
+    for (int r = 0; r < HIGHSCORE_ROWS; r++) {
+        if (r == selected)
+            text_3d(">", NAME_X - 12, row_y[r], COLOR_ROW);
+        if (row_has_replay(r))
+            text_3d("R", TIME_X + 70, row_y[r], COLOR_ROW);
+    }
+    // The line sits on the picture's frame: a dark band keeps it readable.
+    gr_setcolor(0);
+    gr_fillrect(8, 189, 311, 199);
+    if (!replay_message.empty())
+        center_3d(screen_line(replay_message).c_str(), 160, 191, COLOR_MESSAGE);
+    else
+        center_3d("V: WATCH ROW  L: WATCH LAST RACE", 160, 191, COLOR_ROW);
+}
+
+static void draw_screen(const uint8_t* picture, const bool* entered, int selected)
+{
+    show_picture(picture);
+    draw_table(entered);
+    draw_replay_marks(selected);
+}
+
+// Plays a replay from the table, then sets the table's screen up again.
+static void watch(const std::string& path, int row)
+{
+    std::string msg;
+    REPLAY head;
+    if (!read_replay_file(path.c_str(), &head, &msg)) {
+        replay_message = row >= 0 && !row_has_replay(row) ? "This row has no replay" : msg;
+        return;
+    }
+    if (row >= 0 && !replay_fits_row(row, head.race_time, head.lap_times, head.laps_done, highscore)) {
+        replay_message = "This row's replay is of another race";
+        return;
+    }
+    replay_message.clear();
+    if (!play_replay(race_track_file.c_str(), path.c_str(), &msg))
+        replay_message = msg;
+    set_video_mode(MODE_320);
+    load_race_palette();
+    set_border_color(31);
+    highscore_replay_watched = true;
+}
+
+static void table_keys(const uint8_t* picture, const bool* entered)
+{
+    int selected = 1;
     KEY key;
-    do {
+    for (;;) {
         wait_vbl();
-        readkey(&key);
-    } while (key.main != 27);
+        if (!readkey(&key))
+            continue;
+        if (key.main == 27)
+            return;
+        if (key.main == 0 && (key.extra == SCAN_UP || key.extra == SCAN_DOWN))
+            selected = (selected + (key.extra == SCAN_UP ? HIGHSCORE_ROWS - 1 : 1)) % HIGHSCORE_ROWS;
+        else if (key.main == 'v' || key.main == 'V')
+            watch(row_replay_path(selected), selected);
+        else if (key.main == 'l' || key.main == 'L')
+            watch(replay_path(LAST_RACE_FILE), -1);
+        else
+            continue;
+        draw_screen(picture, entered, selected);
+    }
 }
 
 void show_highscore(signed char update, int typ, uint32_t total_time, uint32_t best_lap)
@@ -197,12 +286,15 @@ void show_highscore(signed char update, int typ, uint32_t total_time, uint32_t b
     load_race_palette();
     set_border_color(31);
     show_picture(picture);
+    // A replay that could not be saved is said once, below the table.
+    replay_message = replay_save_error.empty() ? "" : "The race's replay could not be saved";
+    replay_save_error.clear();
     bool entered[HIGHSCORE_ROWS] = {};
     if (update == 1) {
         enter_results(typ, total_time, best_lap, entered);
         show_picture(picture);
     }
-    draw_table(entered);
-    wait_for_escape();
+    draw_screen(picture, entered, 1);
+    table_keys(picture, entered);
     std::free(picture);
 }

@@ -58,7 +58,12 @@ bool write_highscore_file(const char* path, const highscore_entry* table);
 // with exit code 0: the front end's answer to a missing picture or table file.
 [[noreturn]] void frontend_file_exit(const char* message);
 
+// Set when the table screen played a replay (the caller's screen and scene must be set up
+// again); the caller clears it.
+extern bool highscore_replay_watched; // owner highscore
+
 // The table screen. update 1: enters the results of a finished race of race length typ,
-// asking the name once, and writes the file; 0: only shows it. Returns on Esc, leaving the
+// asking the name once, and writes the file; 0: only shows it. Up / Down select a row, V
+// plays its replay, L the last race's. Returns on Esc, leaving the
 // 320 x 200 mode set.
 void show_highscore(signed char update, int typ, uint32_t total_time, uint32_t best_lap);

@@ -15,14 +15,17 @@
 #include "game/autopilot.h"
 #include "game/camera.h"
 #include "game/gamemenu.h"
+#include "game/ghost.h"
 #include "game/car.h"
 #include "game/hud.h"
 #include "game/racekeys.h"
 #include "game/racestate.h"
+#include "game/replay.h"
 #include "game/scenery.h"
 #include "game/skid.h"
 #include "game/timing.h"
 #include "game/track.h"
+#include "game/vcr.h"
 #include "settings.h"
 #include "mylib/clock.h"
 #include "mylib/display.h"
@@ -33,6 +36,7 @@
 
 RACE_OBJECTS race_objects;
 RACE_PROFILE race_profile;
+std::string race_track_file;
 
 static signed char exit_flag = 0;
 
@@ -128,6 +132,29 @@ void race_begin()
     own_vb_count = 0;
     best_lap = 6000;
     rept = 1;
+    // Every race records its controls, unless it is a replay being played.
+    if (!replay_playing) {
+        replay_record_begin(race_track_file.c_str(), car_num, laps_per_race);
+        ghost_race_begin(the_record.track_hash, car_num);
+    }
+}
+
+void race_restart_state()
+{
+    init_timing();
+    bang_count = 0;
+    camera_blink = 0;
+    exit_flag = 0;
+    init_track(race_objects.road);
+    init_car();
+    init_camera();
+    init_skid_marks();
+    init_scenery();
+    turn_count = 0;
+    init_road_elements();
+    own_vb_count = 0;
+    best_lap = 6000;
+    rept = 1;
 }
 
 static void esc_key()
@@ -140,6 +167,7 @@ static void esc_key()
         return;
     }
     // Continue (0) goes on racing; new game, restart and quit (1..3) end the race.
+    replay_note_menu();
     const int choice = game_menu();
     if (choice >= MENU_CONTINUE && choice <= MENU_QUIT)
         game_mode = choice + 1;
@@ -151,14 +179,19 @@ void physics_step()
 {
     remember_car_state();
     const VECTOR step_start_middle = car_middle;
-    esc_key();
+    replay_step_begin();
+    // A replay is left through its own keys; the race's Esc and menu are not part of it.
+    if (!replay_playing)
+        esc_key();
     if (own_vb_count > GREEN_LIGHT)
         drive_car(read_drive_keys(), laps_to_drive > 0);
     orient_car();
+    const int laps_before = num_lap;
     if (find_and_judge(speed)) {
         lap_end();
         final_blinks = 0;
     }
+    ghost_step(num_lap > laps_before, num_lap > laps_before ? uint32_t(lap_times[num_lap - 1]) : 0);
     test_collisions();
     if (collision_flag) {
         const float roll = answer_collision();
@@ -208,6 +241,7 @@ static void render(long long* t_draw_start)
         selected_object = int32_t(radar - object_list.objects);
         draw_world();
     }
+    draw_ghost();
 }
 
 // Waits for the next retrace unless steps are due and returns the steps for the next frame.
@@ -230,8 +264,9 @@ static int pace()
     return steps;
 }
 
-bool race_frame()
+void race_frame_work(bool draw, int key)
 {
+    const int steps = rept;
     const long long t0 = now_ns();
     current_time = race_clock();
     camera_frame_start(direction, speed);
@@ -239,28 +274,48 @@ bool race_frame()
         physics_step();
     object_matrices();
     const long long t1 = now_ns();
-    long long t2;
-    render(&t2);
+    long long t2 = t1;
+    if (draw)
+        render(&t2);
     const long long t3 = now_ns();
     countdown_frame();
-    draw_overlays();
-    frame_sounds();
-    update_screen(0, 0);
-    buffered_key(KB_GetKey());
+    if (draw) {
+        draw_overlays();
+        if (replay_playing)
+            draw_replay_sign();
+        frame_sounds();
+        update_screen(0, 0);
+    }
+    if (key < 0)
+        key = KB_GetKey();
+    buffered_key(key);
     draw_dashboard_digits();
     fold_dashboard();
+    replay_note_frame(steps, key);
     const long long t4 = now_ns();
     race_profile = {t1 - t0, t2 - t1, t3 - t2, t4 - t3};
-    rept = pace();
+}
+
+void race_frame_advance(int next_steps)
+{
+    rept = next_steps;
     own_vb_count += rept;
     camera_blink += rept;
     final_blinks += rept;
     bang_count = bang_count > rept ? bang_count - rept : 0;
+}
+
+bool race_frame()
+{
+    race_frame_work(true, -1);
+    race_frame_advance(pace());
     return !exit_flag;
 }
 
 int race_end()
 {
+    if (replay_recording)
+        replay_record_finish();
     if (!no_sound)
         SP_Unload();
     KB_Deinit();

@@ -3,6 +3,8 @@
 // tear-down. The rules of each step live in car, track, camera, skid, timing and hud.
 #pragma once
 
+#include <string>
+
 #include "scene.h"
 
 // Objects the race finds by name at its start; null when missing ("Road" and "Radar" are
@@ -29,6 +31,18 @@ int show_game(int view_x, int view_y);
 void race_begin();
 bool race_frame();
 int race_end();
+
+// The track file of the race being set up (set by load_race_scene; replays hash it).
+extern std::string race_track_file; // owner race
+
+// A frame's work without its pacing, for replays: the steps of rept, rendering and overlays
+// into the shown screen when draw, then the buffered key (key < 0: the next one of the
+// buffer) and the dashboard digits. race_frame_advance: counters on by the next frame's steps.
+void race_frame_work(bool draw, int key);
+void race_frame_advance(int next_steps);
+// The race's state as at its start (car, laps, clock, camera, scenery), without touching
+// the display, the sound or the keyboard: a replay goes back to the start through it.
+void race_restart_state();
 
 // Finds the race's objects; fatal when "Road" or "Radar" is missing.
 void find_race_objects();

@@ -8,14 +8,17 @@
 #include "frame.h"
 #include "game/autopilot.h"
 #include "game/camera.h"
+#include "game/ghost.h"
 #include "game/race.h"
 #include "game/racestate.h"
+#include "game/replay.h"
+#include "game/vcr.h"
 #include "game/timing.h"
 #include "mylib/vgaio.h"
 #include "scene.h"
 #include "services/services.h"
 
-DRIVE_KEYS read_drive_keys()
+static DRIVE_KEYS live_drive_keys()
 {
     if (autopilot_on) {
         // The autopilot drives, but a held Alt still reaches the car (scripted drifts).
@@ -34,9 +37,23 @@ DRIVE_KEYS read_drive_keys()
     return k;
 }
 
+DRIVE_KEYS read_drive_keys()
+{
+    if (replay_playing)
+        return replay_drive_keys();
+    const DRIVE_KEYS k = live_drive_keys();
+    replay_note_drive(k);
+    return k;
+}
+
 void held_setting_keys()
 {
-    volume_keys(KB_Status(KEY_PGUP) != 0, KB_Status(KEY_PGDN) != 0, KB_Status(KEY_INS) != 0,
+    // Re-simulating a replay to a new place runs without the viewer's held keys; while a
+    // replay plays, Page Up and Down move through it instead of setting the music volume.
+    if (vcr_seeking)
+        return;
+    if (!replay_playing)
+        volume_keys(KB_Status(KEY_PGUP) != 0, KB_Status(KEY_PGDN) != 0, KB_Status(KEY_INS) != 0,
                 KB_Status(KEY_DEL) != 0);
     SETTING_KEYS s;
     s.f11 = KB_Status(KEY_F11) != 0;
@@ -74,6 +91,10 @@ void buffered_key(int key)
         break;
     case KEY_F3:
         detail_level = (detail_level + 1) % 4;
+        break;
+    case 'g':
+    case 'G':
+        ghost_on = !ghost_on;
         break;
     case KEY_F7:
         next_camera_mode();

@@ -5,6 +5,7 @@
 
 #include "game/autopilot.h"
 #include "game/racestate.h"
+#include "game/replay.h"
 #include "settings.h"
 #include "mylib/clock.h"
 #include "services/services.h"
@@ -53,9 +54,13 @@ static void green_light()
 
 uint32_t race_clock()
 {
-    if (autopilot_on && no_sync)
-        return uint32_t(uint64_t(own_vb_count) * 100 / 70);
-    return clock_hundredths();
+    // A replay reads the clock as the recorded race read it.
+    if (replay_playing)
+        return replay_clock();
+    const uint32_t t = autopilot_on && no_sync ? uint32_t(uint64_t(own_vb_count) * 100 / 70)
+                                               : clock_hundredths();
+    replay_note_clock(t);
+    return t;
 }
 
 void countdown_frame()

@@ -143,7 +143,21 @@ static int start_race(int laps)
 static void view_highscores()
 {
     click(PITCH_SELECT);
+    const int car = car_num, laps = laps_per_race;
     show_highscore(0, 0, 0, 0);
+    if (highscore_replay_watched) {
+        // The replay loaded its race and its own song and timer: the title's come back.
+        highscore_replay_watched = false;
+        car_num = car;
+        laps_per_race = laps;
+        set_video_mode(MODE_320);
+        start_title_sound();
+        load_title_palette();
+        set_border_color(31);
+        init_fill_pointers();
+        init_clip_vol();
+        load_preview_car();
+    }
     click(PITCH_MOVE);
     draw_menu();
 }

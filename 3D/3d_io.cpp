@@ -625,27 +625,42 @@ void write_object(SAFE_FILE* w, uint32_t i)
 
 } // namespace
 
+// The first object whose name would not read back, or -1.
+static int first_unsaveable_name()
+{
+    for (uint32_t i = 0; i < object_list.num_objects; i++)
+        if (!asc_name_saves(object_list.names[i].name))
+            return int(i);
+    return -1;
+}
+
+bool write_asc_file(const char* filename)
+{
+    if (first_unsaveable_name() >= 0)
+        return false;
+    SAFE_FILE w;
+    if (!safe_open(&w, dos_path(filename).c_str()))
+        return false;
+    write_header(&w);
+    for (int k = 0; k < camera_count; k++)
+        write_camera(&w, k);
+    for (uint32_t i = 0; i < object_list.num_objects; i++)
+        write_object(&w, i);
+    return safe_commit(&w);
+}
+
 void write_asc(const char* filename)
 {
     char msg[600];
-    for (uint32_t i = 0; i < object_list.num_objects; i++) {
-        if (!asc_name_saves(object_list.names[i].name)) {
-            std::snprintf(msg, sizeof msg, "Object name <%s> cannot be saved:\n%s",
-                          object_list.names[i].name, ASC_NAME_RULE);
-            show_error(msg);
-            return;
-        }
+    const int bad = first_unsaveable_name();
+    if (bad >= 0) {
+        std::snprintf(msg, sizeof msg, "Object name <%s> cannot be saved:\n%s",
+                      object_list.names[bad].name, ASC_NAME_RULE);
+        show_error(msg);
+        return;
     }
-    SAFE_FILE w;
-    if (safe_open(&w, dos_path(filename).c_str())) {
-        write_header(&w);
-        for (int k = 0; k < camera_count; k++)
-            write_camera(&w, k);
-        for (uint32_t i = 0; i < object_list.num_objects; i++)
-            write_object(&w, i);
-        if (safe_commit(&w))
-            return;
-    }
+    if (write_asc_file(filename))
+        return;
     std::snprintf(msg, sizeof msg, "Unable to write file\n<%s>", filename);
     show_error(msg);
 }

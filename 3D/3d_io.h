@@ -16,6 +16,9 @@ void read_asc(const char* filename);
 // through to its file; a read-only file is refused. A scene holding an object name that
 // would not read back (asc_name_saves) is not written: show_error names the object.
 void write_asc(const char* filename);
+// The same without a report: true when the file was written (false also when a name would
+// not read back).
+bool write_asc_file(const char* filename);
 
 // Whether an object name reads back as written: the reader cuts a name at white space,
 // takes "#" for the start of a comment and skips every line holding "Page". The rename

@@ -8,6 +8,7 @@
 #include "3d_trans.h"
 #include "editor/editor.h"
 #include "editor/info.h"
+#include "editor/undo.h"
 #include "editor/viewer.h"
 #include "editor/wireframe.h"
 #include "gui_fixture.h"
@@ -219,6 +220,28 @@ TEST(SceneInfo, RowsAndRenameByDoubleClick)
                "45 press Escape\n");
     show_objects_info();
     EXPECT_STREQ(object_list.names[1].name, "Renamed");
+    clear_scene();
+}
+
+TEST(SceneInfo, EachRenameIsAnUndoStepOfItsOwn)
+{
+    editor_screen();
+    point_object(0, 0, 0);
+    point_object(1, 0, 0);
+    undo_reset();
+    // Rows 0 and 1 renamed in one visit of the dialog.
+    gui_script("5 click left 200 93\n7 click left 200 93\n20 type A\n30 press Return\n"
+               "40 click left 200 101\n42 click left 200 101\n55 type B\n65 press Return\n80 press Escape\n");
+    show_objects_info();
+    EXPECT_STREQ(object_list.names[0].name, "pointA");
+    EXPECT_STREQ(object_list.names[1].name, "pointB");
+    EXPECT_EQ(undo_depth(), 2);
+    ASSERT_TRUE(undo_step());
+    EXPECT_STREQ(object_list.names[0].name, "pointA");
+    EXPECT_STREQ(object_list.names[1].name, "point");
+    ASSERT_TRUE(undo_step());
+    EXPECT_STREQ(object_list.names[0].name, "point");
+    EXPECT_FALSE(scene_changed());
     clear_scene();
 }
 

@@ -14,6 +14,7 @@
 #include "editor/editor.h"
 #include "editor/facedit.h"
 #include "editor/info.h"
+#include "editor/undo.h"
 #include "editor/wireframe.h"
 #include "fixture_files.h"
 #include "render_frame.h"
@@ -84,6 +85,7 @@ protected:
         show_all_objects = 0;
         detail_level = 3;
         zoom_left = 0.4f;
+        undo_reset();
     }
 
     void TearDown() override
@@ -454,6 +456,59 @@ TEST_F(FaceEditor, LoadMaterialFromTheMaterialFolder)
     // Cancelled: nothing changes, and the working folder is the same.
     run(alt(5, 'l') + "15 press Escape\n25 press Escape\n");
     EXPECT_EQ(material_count, 5);
+}
+
+// ---- undo and redo ----
+
+struct UNDO_CASE {
+    const char* name;
+    std::string edit; // a script that makes one change and leaves the screen
+};
+
+class FaceEditorUndo : public FaceEditor, public ::testing::WithParamInterface<UNDO_CASE> {};
+
+// Ctrl+Z in the face editor brings back the scene of before the edit, Ctrl+Y the edited one.
+TEST_P(FaceEditorUndo, CtrlZUndoesTheEditAndCtrlYRedoesIt)
+{
+    write_file(home + "/material/extra.mat", "Material EXTRA\nConstant color\nColor: 7\n");
+    selected_material = 1;
+    selected_face = 1;
+    const SCENE_SNAPSHOT before = take_snapshot();
+    run(GetParam().edit);
+    const SCENE_SNAPSHOT after = take_snapshot();
+    ASSERT_FALSE(same_scene(before, after));
+    const std::string ctrl = "5 key Left Ctrl down\n";
+    run(ctrl + "6 press z\n8 key Left Ctrl up\n20 press Escape\n");
+    EXPECT_TRUE(same_scene(take_snapshot(), before));
+    EXPECT_EQ(selected_face, 1);
+    run(ctrl + "6 press y\n8 key Left Ctrl up\n20 press Escape\n");
+    EXPECT_TRUE(same_scene(take_snapshot(), after));
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, FaceEditorUndo, ::testing::Values(
+    UNDO_CASE{"Assign", "5 press F7\n10 press Escape\n"},
+    UNDO_CASE{"DeleteFace", "5 press Delete\n10 press Escape\n"},
+    UNDO_CASE{"DeleteObject", "5 click left 420 272\n10 press Escape\n"},
+    UNDO_CASE{"AllObjects", "5 press F10\n10 press Escape\n"},
+    UNDO_CASE{"ObjectLevel", "5 press p\n10 press Escape\n"},
+    UNDO_CASE{"SceneLevel", "5 press h\n10 press Escape\n"},
+    UNDO_CASE{"AddMaterial", alt(5, 'a') + "15 press F2\n20 click left 188 159\n25 click left 180 259\n"
+                             "30 type 12\n35 press Return\n40 click left 410 124\n50 type RED2\n"
+                             "60 press Return\n70 press Escape\n"},
+    UNDO_CASE{"LoadMaterial", alt(5, 'l') + "15 click left 300 255\n18 click left 300 255\n30 press Escape\n"}),
+    [](const ::testing::TestParamInfo<UNDO_CASE>& i) { return std::string(i.param.name); });
+
+TEST_F(FaceEditor, UndoneTextureMaterialLeavesTheLibraryButKeepsItsFile)
+{
+    run(alt(5, 'a') + "15 press F3\n20 click left 280 124\n30 click left 300 255\n"
+        "33 click left 300 255\n40 click left 410 124\n50 type NEWWALL\n60 press Return\n"
+        "70 key Left Ctrl down\n71 press z\n73 key Left Ctrl up\n80 press Escape\n");
+    EXPECT_EQ(material_count, 4);
+    EXPECT_TRUE(fs::exists(home + "/material/NEWWALL.mat"));
+    run("5 key Left Ctrl down\n6 press y\n8 key Left Ctrl up\n20 press Escape\n");
+    ASSERT_EQ(material_count, 5);
+    ASSERT_NE(material_list[4].texture, nullptr);
+    EXPECT_EQ(material_list[4].texture[0], 20);
 }
 
 // ---- the wireframe projection ----

@@ -58,14 +58,19 @@ void build_editor_menus()
     add_button(&buttons, " Zoom #-  ", SCREEN_WIDTH - 75, 10);
     static const char* const file_labels[] = {" $Load ASC-File ", " $Save ASC-File ", " $Main Menu "};
     bar(&file_menu, file_labels, 3);
-    static const char* const edit_labels[] = {" $Unite ", " $Main Menu "};
-    bar(&edit_menu, edit_labels, 2);
+    // New entries go after the first ones, so that these keep their numbers.
+    static const char* const edit_labels[] = {" $Unite ", " $Main Menu ", " U$ndo ", " $Redo ",
+                                              " $Track Check "};
+    static_assert(sizeof edit_labels / sizeof edit_labels[0] == EDIT_COUNT);
+    bar(&edit_menu, edit_labels, EDIT_COUNT);
     static const char* const material_labels[] = {" $Add Material ", " $Load Material ",
                                                   " $Main Menu "};
     bar(&material_menu, material_labels, 3);
     new_menu(&material_buttons, 0);
     for (const BUTTON_DEF& b : face_editor_buttons)
         add_button(&material_buttons, b.label, column_x(b.column), b.y);
-    static const char* const display_labels[] = {" $Full Screen ", " $Windowed ", " $Main Menu "};
-    bar(&display_menu, display_labels, 3);
+    static const char* const display_labels[] = {" $Full Screen ", " $Windowed ", " $Main Menu ",
+                                                 " $Test Drive "};
+    static_assert(sizeof display_labels / sizeof display_labels[0] == SHOW_COUNT);
+    bar(&display_menu, display_labels, SHOW_COUNT);
 }

@@ -12,3 +12,8 @@ enum : int {
 // main_menu, buttons, file_menu, edit_menu, material_menu, material_buttons, display_menu, in
 // this order.
 void build_editor_menus();
+
+// The Edit menu's entries in the order check_menu numbers them; EDIT_COUNT is its Esc result.
+enum : int { EDIT_UNITE, EDIT_MAIN_MENU, EDIT_UNDO, EDIT_REDO, EDIT_TRACK_CHECK, EDIT_COUNT };
+// The Show menu's entries; SHOW_COUNT is its Esc result.
+enum : int { SHOW_FULL_SCREEN, SHOW_WINDOWED, SHOW_MAIN_MENU, SHOW_TEST_DRIVE, SHOW_COUNT };

@@ -12,15 +12,19 @@
 #include "3d_io.h"
 #include "3d_scrn.h"
 #include "3d_unite.h"
+#include "editor/autosave.h"
 #include "editor/editmenus.h"
+#include "editor/edtrack.h"
 #include "editor/facedit.h"
 #include "editor/info.h"
+#include "editor/undo.h"
 #include "editor/viewer.h"
 #include "editor/wireframe.h"
 #include "frame.h"
 #include "mouselib.h"
 #include "scene.h"
 #include "settings.h"
+#include "mylib/events.h"
 #include "mylib/fataltrap.h"
 #include "mylib/keyboard.h"
 #include "mylib/vgaio.h"
@@ -61,9 +65,25 @@ int scene_face_count()
     return n;
 }
 
+std::string status_text()
+{
+    return scene_changed() ? scene_file_name + " *" : scene_file_name;
+}
+
+// What the status bar shows now, so that the main loop redraws it only when it changes.
+static std::string status_shown;
+
 void show_status_bar()
 {
     box_3d(0, SCREEN_HEIGHT - 10, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
+    status_shown = status_text();
+    textxy(status_shown.c_str(), 4, SCREEN_HEIGHT - 9);
+}
+
+static void update_status_bar()
+{
+    if (status_text() != status_shown)
+        show_status_bar();
 }
 
 static void show_views()
@@ -111,10 +131,50 @@ void editor_load(const char* name)
         return;
     }
     char msg[512];
+    scene_file_name = name;
     if (!run_trapped(read_scene, name, msg, sizeof msg)) {
         // Nothing half-read stays: the views and the viewer only ever see whole objects.
         free_object_mem();
+        scene_file_name.clear();
         show_error(msg);
+    }
+    undo_reset();
+}
+
+// Saves under a typed name (pre-filled with prefill); true when the file was written, which
+// makes the scene the saved one under that name.
+static bool save_as(const char* prefill)
+{
+    char name[30] = "";
+    std::snprintf(name, sizeof name, "%s", prefill);
+    const signed char ok = input_text("Save ASC-file", name, 30);
+    show_status_bar();
+    if (ok != 1)
+        return false;
+    if (!write_asc_file(name)) {
+        char msg[600];
+        std::snprintf(msg, sizeof msg, "Unable to write file\n<%s>", name);
+        show_error(msg);
+        return false;
+    }
+    autosave_remove();
+    scene_file_name = name;
+    autosave_remove();
+    undo_checkpoint();
+    mark_saved();
+    show_status_bar();
+    return true;
+}
+
+bool settle_unsaved_changes()
+{
+    undo_checkpoint();
+    if (!scene_changed())
+        return true;
+    switch (show_message("Request", "Unsaved changes: save them?", " #Save \n #Discard \n #Cancel ")) {
+    case 0: return save_as(scene_file_name.c_str());
+    case 1: autosave_remove(); return true;
+    default: return false;
     }
 }
 
@@ -122,6 +182,8 @@ void editor_load(const char* name)
 // is done (the dialog was confirmed).
 static bool load_action()
 {
+    if (!settle_unsaved_changes())
+        return false;
     char name[30] = "";
     const signed char ok = input_text("Load ASC-file", name, 30);
     show_status_bar();
@@ -131,26 +193,25 @@ static bool load_action()
         FILEREQUEST fr;
         init_file_request(&fr, SCREEN_CENTERX - 38, SCREEN_CENTERY - 38, SCREEN_WIDTH - 78,
                           SCREEN_HEIGHT - 78);
-        if (file_request(&fr, "Load File", "*.asc"))
+        if (file_request(&fr, "Load File", "*.asc")) {
             editor_load(fr.file_name);
-        else {
+            offer_recovery(fr.file_name);
+        } else {
             show_views();
             return false;
         }
     } else {
         editor_load(name);
+        offer_recovery(name);
     }
     show_views();
+    show_status_bar();
     return true;
 }
 
 static void save_action()
 {
-    char name[30] = "";
-    const signed char ok = input_text("Save ASC-file", name, 30);
-    show_status_bar();
-    if (ok == 1)
-        write_asc(name);
+    save_as("");
 }
 
 // ---- Edit ----------------------------------------------------------------------------
@@ -220,11 +281,25 @@ static bool files_result(int r)
     }
 }
 
+// Undo or redo from the menu or the keys: the views and the status bar show the new state.
+static void undo_action(bool forward)
+{
+    if (forward ? redo_step() : undo_step()) {
+        box(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT - 21, 0);
+        show_views();
+        show_menu(&buttons);
+        show_status_bar();
+    }
+}
+
 static bool edit_result(int r)
 {
     switch (r) {
-    case 0: unite_action(); return true;
-    case 1: case 2: return true;
+    case EDIT_UNITE: unite_action(); return true;
+    case EDIT_UNDO: undo_action(false); return true;
+    case EDIT_REDO: undo_action(true); return true;
+    case EDIT_TRACK_CHECK: track_check_action(); return true;
+    case EDIT_MAIN_MENU: case EDIT_COUNT: return true;
     default: return false;
     }
 }
@@ -232,9 +307,10 @@ static bool edit_result(int r)
 static bool show_result(int r)
 {
     switch (r) {
-    case 0: full_screen_action(); return true;
-    case 1: windowed_action(); return true;
-    case 2: case 3: return true;
+    case SHOW_FULL_SCREEN: full_screen_action(); return true;
+    case SHOW_WINDOWED: windowed_action(); return true;
+    case SHOW_TEST_DRIVE: test_drive_action(); return true;
+    case SHOW_MAIN_MENU: case SHOW_COUNT: return true;
     default: return false;
     }
 }
@@ -258,8 +334,12 @@ static void sub_menu_loop(MENU* sub, SUB_ACTION act)
 
 // ---- main menu -----------------------------------------------------------------------
 
+// A scene with unsaved changes asks to save them instead; without changes the plain question.
 static bool ask_quit()
 {
+    undo_checkpoint();
+    if (scene_changed())
+        return settle_unsaved_changes();
     return show_message("Request", "Really quit?", " #Yes \n  #No ") == 0;
 }
 
@@ -317,19 +397,44 @@ static void start_screen()
     show_status_bar();
 }
 
+// A closed window keeps the unsaved changes in the autosave before the program ends.
+static void (*program_quit)() = nullptr;
+
+static void quit_with_autosave()
+{
+    undo_checkpoint();
+    autosave_now();
+    if (program_quit)
+        program_quit();
+}
+
 void editor_main()
 {
     start_screen();
     build_editor_menus();
     show_menu(&main_menu);
     show_menu(&buttons);
+    undo_reset();
+    program_quit = quit_handler;
+    quit_handler = quit_with_autosave;
+    offer_recoveries_at_start();
+    show_views();
+    show_status_bar();
     bool end = false;
     while (!end) {
         wait_vbl();
         KEY key;
         readkey(&key);
-        end = main_result(check_menu(&main_menu, key));
+        if (key.main == KEY_CTRL_Z || key.main == KEY_CTRL_Y)
+            undo_action(key.main == KEY_CTRL_Y);
+        const int r = check_menu(&main_menu, key);
+        end = main_result(r);
         if (!end)
             zoom_result(check_menu(&buttons, key));
+        if (r >= 0 && !end)
+            undo_checkpoint();
+        autosave_poll();
+        update_status_bar();
     }
+    quit_handler = program_quit;
 }

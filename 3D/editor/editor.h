@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "gui.h"
 
@@ -14,10 +15,10 @@
 extern MENU main_menu;        // Files Edit Material Show Info About Quit
 extern MENU buttons;          // Zoom + / Zoom -
 extern MENU file_menu;        // Load ASC-File, Save ASC-File, Main Menu
-extern MENU edit_menu;        // Unite, Main Menu
+extern MENU edit_menu;        // Unite, Main Menu, Undo, Redo, Track Check
 extern MENU material_menu;    // Add Material, Load Material, Main Menu (the face editor's)
 extern MENU material_buttons; // the face editor's 30 buttons
-extern MENU display_menu;     // Full Screen, Windowed, Main Menu
+extern MENU display_menu;     // Full Screen, Windowed, Main Menu, Test Drive
 
 // Wireframe colours of the shell's views: lines very dark grey, vertices white.
 enum : int { EDITOR_LINE_COLOR = 247, EDITOR_VERTEX_COLOR = 241 };
@@ -47,5 +48,11 @@ int scene_face_count();
 // that is malformed part-way is reported with the reader's message and leaves an empty scene.
 // The selection starts again at the first object, face and material.
 void editor_load(const char* name);
+// With unsaved changes, asks "Unsaved changes: save them?" (Save / Discard / Cancel); true
+// when the caller may go on (saved, discarded, or nothing to save).
+bool settle_unsaved_changes();
+// The status bar's text: the scene's file name, with " *" while it has unsaved changes.
+std::string status_text();
+
 // Merges coplanar faces of every object; returns the face counts before and after.
 void editor_unite(int* before, int* after);

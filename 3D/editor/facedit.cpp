@@ -12,10 +12,12 @@
 #include "3d_mat.h"
 #include "3d_scrn.h"
 #include "3d_trans.h"
+#include "editor/autosave.h"
 #include "editor/editmenus.h"
 #include "editor/editor.h"
 #include "editor/info.h"
 #include "editor/matdlg.h"
+#include "editor/undo.h"
 #include "editor/wireframe.h"
 #include "frame.h"
 #include "mouselib.h"
@@ -295,19 +297,37 @@ void draw_screen(const FACEDIT_VIEW& v)
     set_border_color(0);
 }
 
+// Ctrl+Z / Ctrl+Y: one step back or forward, then the whole screen shows the scene and the
+// selection of that step.
+void undo_key(const FACEDIT_VIEW& v, const KEY& key)
+{
+    const bool moved = key.main == KEY_CTRL_Z ? undo_step() : key.main == KEY_CTRL_Y && redo_step();
+    if (!moved)
+        return;
+    check_selection();
+    draw_screen(v);
+}
+
 void main_loop(FACEDIT_VIEW* v)
 {
     while (!v->leave) {
         wait_vbl();
         KEY key;
         readkey(&key);
-        switch (check_menu(&material_menu, key)) {
+        undo_key(*v, key);
+        const int m = check_menu(&material_menu, key);
+        switch (m) {
         case 0: add_material_action(); break;
         case 1: load_material_action(); break;
         case 2: case 3: v->leave = true; break;
         default: break;
         }
-        button(v, check_menu(&material_buttons, key));
+        const int b = check_menu(&material_buttons, key);
+        button(v, b);
+        // Each edit becomes one step of its own.
+        if (m == 0 || m == 1 || b >= 0)
+            undo_checkpoint();
+        autosave_poll();
         if (getmousebuttons() == 2)
             v->leave = true;
     }
@@ -328,6 +348,7 @@ void material_mode()
     }
     calc_rotation(v.a, v.t);
     check_selection();
+    undo_checkpoint();
     draw_screen(v);
     main_loop(&v);
     copy_vertex_vector();

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "3d_gadget.h"
+#include "3d_io.h"
 #include "3d_scrn.h"
+#include "editor/undo.h"
 #include "scene.h"
 #include "mylib/graph.h"
 #include "mylib/vgaio.h"
@@ -55,7 +57,15 @@ static void rename_row(LIST* list)
     name[sizeof name - 1] = 0;
     if (input_text("Enter new name", name, 20) != 1)
         return;
+    // A name the scene file could not give back is refused here rather than at saving.
+    if (!asc_name_saves(name)) {
+        char msg[120];
+        std::snprintf(msg, sizeof msg, "Object name <%s> cannot be saved:\n%s", name, ASC_NAME_RULE);
+        show_error(msg);
+        return;
+    }
     std::memcpy(object_list.names[i].name, name, sizeof name);
+    undo_checkpoint(); // each rename is a step of its own
     char row[100];
     format_object_row(row, sizeof row, uint32_t(i));
     change_list_entry(list, i, row, 242);

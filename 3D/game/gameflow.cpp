@@ -6,6 +6,7 @@
 #include "game/gameload.h"
 #include "game/race.h"
 #include "game/racestate.h"
+#include "settings.h"
 #include "mylib/vgaio.h"
 
 // "MM:SS.hh" for the text screen (the race's fonts draw ':' and '.' as ';' and '<').
@@ -41,5 +42,17 @@ int race_once(const char* track, int car, int laps)
     show_game(0, 0);
     set_video_mode(MODE_DEFAULT);
     print_race_result();
+    return game_mode;
+}
+
+int race_scene(int car, int laps)
+{
+    load_race_graphics();
+    car_num = car >= 0 && car <= 2 ? car : 0;
+    laps_per_race = laps == 5 ? 5 : 3;
+    game_mode = 0;
+    set_screen_geometry(true);
+    add_race_objects();
+    show_game(0, 0);
     return game_mode;
 }

@@ -8,5 +8,11 @@
 // the text mode is set again and the lap times, race time and best lap are printed.
 int race_once(const char* track, int car, int laps);
 
+// One race on the scene in memory as the track (the editor's test drive): the race objects
+// are appended to it, the race runs at 320 x 200 and returns at its end or when left through
+// its menu, with the game_mode it left. The scene then holds the race's objects: the caller
+// puts its own scene back. Nothing is printed.
+int race_scene(int car, int laps);
+
 // The lap times, race time and best lap of the race just run, on standard output.
 void print_race_result();

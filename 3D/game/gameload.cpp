@@ -92,6 +92,12 @@ void load_race_scene(const char* track)
     }
     std::fclose(f);
     read_asc(track);
+    add_race_objects();
+}
+
+void add_race_objects()
+{
+    display_mode = 2;
     convert_material_to_num();
     read_asc(car_file(car_num));
     set_car_constants(car_num);

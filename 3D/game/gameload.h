@@ -32,3 +32,6 @@ const char* car_file(int car);
 // "track.asc" copied into 256 skid-mark objects; sets the car constants and scales the car.
 // A missing track file ends the program with "File <%s> not found!\n".
 void load_race_scene(const char* track);
+// The race's part of that after the track: appends the car, the helicopter and the skid
+// marks to the scene in memory (the track), sets the car constants and scales the car.
+void add_race_objects();

@@ -56,8 +56,9 @@ void build_editor_menus()
     new_menu(&buttons, 0);
     add_button(&buttons, " Zoom #+  ", SCREEN_WIDTH - 75, 0);
     add_button(&buttons, " Zoom #-  ", SCREEN_WIDTH - 75, 10);
-    static const char* const file_labels[] = {" $Load ASC-File ", " $Save ASC-File ", " $Main Menu "};
-    bar(&file_menu, file_labels, 3);
+    static const char* const file_labels[] = {" $Load ASC-File ", " $Save ASC-File ", " $Main Menu ",
+                                              " $Import Model ", " E$xport Model "};
+    bar(&file_menu, file_labels, 5);
     static const char* const edit_labels[] = {" $Unite ", " $Main Menu "};
     bar(&edit_menu, edit_labels, 2);
     static const char* const material_labels[] = {" $Add Material ", " $Load Material ",

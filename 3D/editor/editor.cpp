@@ -18,6 +18,7 @@
 #include "editor/viewer.h"
 #include "editor/wireframe.h"
 #include "frame.h"
+#include "modelio.h"
 #include "mouselib.h"
 #include "scene.h"
 #include "settings.h"
@@ -153,6 +154,40 @@ static void save_action()
         write_asc(name);
 }
 
+// Import: a typed name, or the requester on the model formats when the name is left empty.
+// The model's objects join the scene. True when the sub-menu is done.
+static bool import_action()
+{
+    char name[30] = "";
+    const signed char ok = input_text("Import model", name, 30);
+    show_status_bar();
+    if (ok != 1)
+        return false;
+    if (name[0] == 0) {
+        FILEREQUEST fr;
+        init_file_request(&fr, SCREEN_CENTERX - 38, SCREEN_CENTERY - 38, SCREEN_WIDTH - 78,
+                          SCREEN_HEIGHT - 78);
+        const int chosen = file_request(&fr, "Import Model", MODEL_WILDCARD);
+        show_views();
+        if (!chosen)
+            return false;
+        import_model(fr.file_name, MODEL_OPTIONS{});
+    } else {
+        import_model(name, MODEL_OPTIONS{});
+    }
+    show_views();
+    return true;
+}
+
+static void export_action()
+{
+    char name[30] = "";
+    const signed char ok = input_text("Export model", name, 30);
+    show_status_bar();
+    if (ok == 1)
+        export_model(name);
+}
+
 // ---- Edit ----------------------------------------------------------------------------
 
 void editor_unite(int* before, int* after)
@@ -215,7 +250,9 @@ static bool files_result(int r)
     switch (r) {
     case 0: return load_action();
     case 1: save_action(); return true;
-    case 2: case 3: return true;
+    case 2: case 5: return true;
+    case 3: return import_action();
+    case 4: export_action(); return true;
     default: return false;
     }
 }

@@ -1,5 +1,6 @@
 // modelexp: the scene out as OBJ + MTL or glTF 2.0 through Assimp's exporters. Every object
-// becomes a node with one mesh per material it uses; textures go out as PNG pictures of the
+// becomes a node with one mesh per run of faces of one material (so that the faces keep their
+// order, which the race's road relies on); textures go out as PNG pictures of the
 // palette colours beside the model file. Everything is written into a temporary folder
 // first and moved into place only when all of it was written.
 #include "modelio.h"
@@ -27,6 +28,8 @@
 #include "mylib/dosfile.h"
 
 namespace {
+
+constexpr uint32_t ABSORBED = 2; // FACE.flags of a face coplanar merging took into another
 
 // Scene axes (+z up) to the file's (+y up): the inverse of the import's turn.
 aiVector3D to_file(const VECTOR& p)
@@ -69,16 +72,17 @@ CORNER_KEY corner_key(const OBJECT& o, const FACE& face, uint32_t k, const aiVec
             n.x, n.y, n.z};
 }
 
-// The faces of one object with material m as one mesh; a corner with its own texture
-// point is a vertex of its own.
-aiMesh* make_mesh(const OBJECT& o, const char* name, const MATERIAL* m, unsigned material_index)
+// Faces first .. last - 1 of an object (one material) as one mesh; a corner with its own
+// texture point or face normal is a vertex of its own.
+aiMesh* make_mesh(const OBJECT& o, const char* name, uint32_t first, uint32_t last,
+                  unsigned material_index)
 {
     std::map<CORNER_KEY, unsigned> vertex_of;
     std::vector<CORNER_KEY> keys;
     unsigned faces = 0;
-    for (uint32_t f = 0; f < o.num_faces; f++) {
+    for (uint32_t f = first; f < last; f++) {
         const FACE& face = o.faces[f];
-        if (face.material != m || face.flags == 2)
+        if (face.flags == ABSORBED)
             continue;
         faces++;
         const aiVector3D n = face_normal(o, face);
@@ -104,9 +108,9 @@ aiMesh* make_mesh(const OBJECT& o, const char* name, const MATERIAL* m, unsigned
     mesh->mNumFaces = faces;
     mesh->mFaces = new aiFace[faces];
     unsigned n = 0;
-    for (uint32_t f = 0; f < o.num_faces; f++) {
+    for (uint32_t f = first; f < last; f++) {
         const FACE& face = o.faces[f];
-        if (face.material != m || face.flags == 2)
+        if (face.flags == ABSORBED)
             continue;
         const aiVector3D normal = face_normal(o, face);
         aiFace& out = mesh->mFaces[n++];
@@ -177,19 +181,22 @@ bool build_scene(aiScene* s, const std::string& dir)
         const OBJECT& o = object_list.objects[i];
         aiNode* node = new aiNode(object_list.names[i].name);
         std::vector<unsigned> node_meshes;
-        for (int32_t k = 0; k < material_count; k++) {
-            const MATERIAL* m = &material_list[k];
-            bool uses = false;
-            for (uint32_t f = 0; f < o.num_faces && !uses; f++)
-                uses = o.faces[f].material == m && o.faces[f].flags != 2;
-            if (!uses)
-                continue;
-            if (used_index[size_t(k)] < 0) {
-                used_index[size_t(k)] = int(mats.size());
+        for (uint32_t first = 0, last; first < o.num_faces; first = last) {
+            const MATERIAL* m = o.faces[first].material;
+            for (last = first + 1; last < o.num_faces && o.faces[last].material == m; last++) {
+            }
+            const size_t k = size_t(m - material_list);
+            if (used_index[k] < 0) {
+                used_index[k] = int(mats.size());
                 mats.push_back(make_material(*m, dir, &ok));
             }
+            aiMesh* mesh = make_mesh(o, object_list.names[i].name, first, last, unsigned(used_index[k]));
+            if (mesh->mNumFaces == 0) {
+                delete mesh;
+                continue;
+            }
             node_meshes.push_back(unsigned(meshes.size()));
-            meshes.push_back(make_mesh(o, object_list.names[i].name, m, unsigned(used_index[size_t(k)])));
+            meshes.push_back(mesh);
         }
         node->mNumMeshes = unsigned(node_meshes.size());
         node->mMeshes = new unsigned[node_meshes.size()];

@@ -85,8 +85,15 @@ uint8_t* decode_texture(const aiScene* s, const std::string& model_dir, const ai
     for (char& ch : rel)
         if (ch == '\\')
             ch = '/';
-    const std::string file = dos_path((rel[0] == '/' ? rel : model_dir + "/" + rel).c_str());
+    std::string file = dos_path((rel[0] == '/' ? rel : model_dir + "/" + rel).c_str());
     struct stat st;
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        // Modellers often record where the picture lay on the author's machine ("C:\..."):
+        // the same name beside the model will do.
+        const size_t slash = rel.find_last_of('/');
+        if (slash != std::string::npos)
+            file = dos_path((model_dir + "/" + rel.substr(slash + 1)).c_str());
+    }
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         *why = "Texture <" + rel + "> not found.";
         return nullptr;

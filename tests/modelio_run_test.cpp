@@ -128,11 +128,11 @@ std::string quarters_png()
 TEST(ModelRun, EditorImportsATexturedModelShowsItAndExportsIt)
 {
     const std::string dir = import_run_folder("model_editor");
-    // A crate of side 200 (+y up) with a roof, textured, and a plain base.
+    // A crate of side 400 (+y up, imported at half size) with a roof, textured, and a plain base.
     write_file(dir + "/crate.obj", "mtllib crate.mtl\no Crate\n"
-                                   "v -100 0 100\nv 100 0 100\nv 100 200 100\nv -100 200 100\n"
-                                   "v -100 0 -100\nv 100 0 -100\nv 100 200 -100\nv -100 200 -100\n"
-                                   "v 0 300 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvt 0.5 1\n"
+                                   "v -200 0 200\nv 200 0 200\nv 200 400 200\nv -200 400 200\n"
+                                   "v -200 0 -200\nv 200 0 -200\nv 200 400 -200\nv -200 400 -200\n"
+                                   "v 0 600 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvt 0.5 1\n"
                                    "usemtl quarters\n"
                                    "f 1/1 2/2 3/3 4/4\nf 6/1 5/2 8/3 7/4\nf 2/1 6/2 7/3 3/4\nf 5/1 1/2 4/3 8/4\n"
                                    "f 4/1 3/2 9/5\nf 3/1 7/2 9/5\nf 7/1 8/2 9/5\nf 8/1 4/2 9/5\n"
@@ -140,6 +140,7 @@ TEST(ModelRun, EditorImportsATexturedModelShowsItAndExportsIt)
     write_file(dir + "/crate.mtl", "newmtl quarters\nmap_Kd quarters.png\nnewmtl base\nKd 0.2 0.6 0.2\n");
     write_file(dir + "/quarters.png", quarters_png());
     std::string s = alt(10, 'f') + alt(20, 'i') + "30 type crate.obj\n60 shot import_name.png\n70 press Return\n";
+    s += "80 press Backspace\n85 type 0.5\n90 shot import_scale.png\n95 press Return\n";
     s += "100 shot import_views.png\n";
     s += alt(110, 's') + alt(120, 'w') + "300 shot import_viewer.png\n320 press Escape\n340 press Return\n";
     s += alt(360, 'f') + alt(370, 'x') + "380 type crate.gltf\n400 press Return\n";
@@ -157,5 +158,5 @@ TEST(ModelRun, EditorImportsATexturedModelShowsItAndExportsIt)
     EXPECT_TRUE(fs::exists(dir + "/quarters.png"));
     EXPECT_GT(colours(dir + "/import_viewer.png"), 20u) << "the textured crate in the viewer";
     EXPECT_NE(file_bytes(dir + "/import_name.png"), file_bytes(dir + "/import_views.png"));
-    keep_shots(dir, {"import_name", "import_views", "import_viewer"});
+    keep_shots(dir, {"import_name", "import_scale", "import_views", "import_viewer"});
 }

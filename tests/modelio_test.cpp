@@ -386,6 +386,23 @@ TEST_F(ModelIo, GltfQuadWithEmbeddedPictureAndScale)
     EXPECT_GT(o.faces[0].plane.normal.p[2], 0) << "the ground faces up";
 }
 
+TEST_F(ModelIo, JpegTextureFoundBesideTheModelUnderAForeignPath)
+{
+    std::vector<uint8_t> px(32 * 32 * 3);
+    for (size_t i = 0; i < px.size(); i += 3)
+        px[i] = 20, px[i + 1] = 40, px[i + 2] = 230;
+    ASSERT_TRUE(stbi_write_jpg(path("blue.jpg").c_str(), 32, 32, 3, px.data(), 95));
+    write_file(path("j.obj"), "mtllib j.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl j\nf 1 2 3\n");
+    write_file(path("j.mtl"), "newmtl j\nmap_Kd C:\\Users\\someone\\Pictures\\blue.jpg\n");
+    ASSERT_TRUE(import_model(path("j.obj").c_str(), MODEL_OPTIONS{}));
+    const MATERIAL* m = object_list.objects[0].faces[0].material;
+    ASSERT_TRUE(m->texture);
+    uint8_t rgb[3];
+    palette_rgb(m->texture[128 * 256 + 128], rgb);
+    EXPECT_GT(rgb[2], 150);
+    EXPECT_LT(rgb[0], 100);
+}
+
 TEST_F(ModelIo, ImportAppendsToTheSceneWithUniqueNames)
 {
     ASSERT_TRUE(import_model(path("cube.obj").c_str(), MODEL_OPTIONS{}));

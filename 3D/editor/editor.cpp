@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -154,8 +155,34 @@ static void save_action()
         write_asc(name);
 }
 
-// Import: a typed name, or the requester on the model formats when the name is left empty.
-// The model's objects join the scene. True when the sub-menu is done.
+// The import's scale, asked with 1 filled in: modellers work in metres, the scene's units
+// are far smaller. False when cancelled or not a number above 0.
+static bool ask_scale(MODEL_OPTIONS* opt)
+{
+    char text[16] = "1";
+    const signed char ok = input_text("Import scale", text, 16);
+    show_status_bar();
+    if (ok != 1)
+        return false;
+    char* end = nullptr;
+    const float scale = std::strtof(text, &end);
+    if (end == text || *end != 0 || !(scale > 0) || !std::isfinite(scale)) {
+        show_error("Scale\nmust be a number above 0");
+        return false;
+    }
+    opt->scale = scale;
+    return true;
+}
+
+static void import_file(const char* name)
+{
+    MODEL_OPTIONS opt;
+    if (ask_scale(&opt))
+        import_model(name, opt);
+}
+
+// Import: a typed name, or the requester on the model formats when the name is left empty,
+// then the scale. The model's objects join the scene. True when the sub-menu is done.
 static bool import_action()
 {
     char name[30] = "";
@@ -171,9 +198,9 @@ static bool import_action()
         show_views();
         if (!chosen)
             return false;
-        import_model(fr.file_name, MODEL_OPTIONS{});
+        import_file(fr.file_name);
     } else {
-        import_model(name, MODEL_OPTIONS{});
+        import_file(name);
     }
     show_views();
     return true;

@@ -142,9 +142,12 @@ TEST(ModelRun, EditorImportsATexturedModelShowsItAndExportsIt)
     std::string s = alt(10, 'f') + alt(20, 'i') + "30 type crate.obj\n60 shot import_name.png\n70 press Return\n";
     s += "80 press Backspace\n85 type 0.5\n90 shot import_scale.png\n95 press Return\n";
     s += "100 shot import_views.png\n";
-    s += alt(110, 's') + alt(120, 'w') + "300 shot import_viewer.png\n320 press Escape\n340 press Return\n";
-    s += alt(360, 'f') + alt(370, 'x') + "380 type crate.gltf\n400 press Return\n";
-    s += "420 press Escape\n430 press y\n";
+    s += alt(110, 's') + alt(120, 'w') + "150 press q\n151 press a\n260 shot import_viewer.png\n";
+    s += "270 press Escape\n280 press Return\n";
+    s += alt(290, 's') + alt(300, 'f') + "330 press w\n331 press s\n420 shot import_full.png\n";
+    s += "430 press Escape\n440 press Return\n";
+    s += alt(460, 'f') + alt(470, 'x') + "480 type crate.gltf\n500 press Return\n";
+    s += "520 press Escape\n530 press y\n";
     write_file(dir + "/editor.script", s);
     std::vector<std::string> env = HEADLESS;
     env.push_back("ZORVEX_SCRIPT=" + dir + "/editor.script");
@@ -157,6 +160,7 @@ TEST(ModelRun, EditorImportsATexturedModelShowsItAndExportsIt)
     EXPECT_TRUE(fs::exists(dir + "/crate.gltf"));
     EXPECT_TRUE(fs::exists(dir + "/quarters.png"));
     EXPECT_GT(colours(dir + "/import_viewer.png"), 20u) << "the textured crate in the viewer";
+    EXPECT_GT(colours(dir + "/import_full.png"), 20u) << "and full screen";
     EXPECT_NE(file_bytes(dir + "/import_name.png"), file_bytes(dir + "/import_views.png"));
-    keep_shots(dir, {"import_name", "import_scale", "import_views", "import_viewer"});
+    keep_shots(dir, {"import_name", "import_scale", "import_views", "import_viewer", "import_full"});
 }

@@ -226,6 +226,8 @@ const char* format_of(const std::string& path)
         return "gltf2";
     if (ext == "glb")
         return "glb2";
+    if (ext == "3ds")
+        return "3ds";
     return nullptr;
 }
 
@@ -275,7 +277,7 @@ bool export_model(const char* path)
     const std::string file = dos_path(path);
     const char* format = format_of(file);
     if (!format) {
-        report(path, "Name it .obj, .gltf or .glb.");
+        report(path, "Name it .obj, .gltf, .glb or .3ds.");
         return false;
     }
     if (!scene_has_faces()) {
@@ -293,7 +295,7 @@ bool export_model(const char* path)
     auto s = std::make_unique<aiScene>();
     bool ok = build_scene(s.get(), temp);
     Assimp::Exporter exporter;
-    // glTF holds triangles only.
+    // glTF and 3DS hold triangles only.
     const unsigned steps = std::strcmp(format, "obj") == 0 ? 0u : unsigned(aiProcess_Triangulate);
     if (ok && exporter.Export(s.get(), format, temp + "/" + base, steps) != AI_SUCCESS) {
         remove_folder(temp);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <unordered_map>
 
 #include "3d_img.h"
@@ -346,11 +347,20 @@ void report(const char* what, const char* path, const std::string& why)
     show_error(msg);
 }
 
+// 3DS files are +z up, as the scene, and Assimp hands them over without turning them.
+bool is_3ds(const std::string& file)
+{
+    return file.size() >= 4 && strcasecmp(file.c_str() + file.size() - 4, ".3ds") == 0;
+}
+
 } // namespace
 
-bool import_model(const char* path, const MODEL_OPTIONS& opt)
+bool import_model(const char* path, const MODEL_OPTIONS& options)
 {
     const std::string file = dos_path(path);
+    MODEL_OPTIONS opt = options;
+    if (is_3ds(file))
+        opt.y_up = false;
     Assimp::Importer importer;
     const aiScene* s = importer.ReadFile(file, aiProcess_ValidateDataStructure);
     if (!s || !s->mRootNode || (s->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {

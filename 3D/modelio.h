@@ -12,7 +12,9 @@
 
 struct MODEL_OPTIONS {
     float scale = 1.0f; // scene units per model unit
-    bool y_up = true;   // the file's up axis is +y (OBJ, glTF); false: +z, as the scene's
+    // The file's up axis is +y (OBJ, glTF, PLY); false: +z, as the scene's. 3DS files come
+    // out of the reader +z up whatever this says.
+    bool y_up = true;
     bool dither = false; // ordered dithering when textures are fitted to the palette
 };
 

@@ -75,6 +75,8 @@ uint8_t* decode_texture(const aiScene* s, const std::string& model_dir, const ai
         *w = int(t->mWidth);
         *h = int(t->mHeight);
         uint8_t* px = static_cast<uint8_t*>(std::malloc(size_t(*w) * size_t(*h) * 4));
+        if (!px)
+            *why = std::string("Embedded texture <") + ref.C_Str() + "> is too large.";
         for (size_t i = 0; px && i < size_t(*w) * size_t(*h); i++) {
             const aiTexel& x = t->pcData[i];
             px[i * 4] = x.r, px[i * 4 + 1] = x.g, px[i * 4 + 2] = x.b, px[i * 4 + 3] = x.a;

@@ -528,6 +528,40 @@ TEST_F(ModelIo, ExportedObjAndGltfReadBackToTheSameGeometry)
     EXPECT_EQ(object_list.objects[0].num_faces, 12u) << "glTF holds triangles";
 }
 
+namespace {
+
+// Where each face of the scene faces, and whether it is textured: turned or mirrored
+// geometry, or reversed corners, change it.
+std::set<std::tuple<bool, int, int, int>> facing()
+{
+    std::set<std::tuple<bool, int, int, int>> out;
+    for (uint32_t i = 0; i < object_list.num_objects; i++) {
+        const OBJECT& o = object_list.objects[i];
+        for (uint32_t f = 0; f < o.num_faces; f++) {
+            const float* n = o.faces[f].plane.normal.p;
+            const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            out.insert({o.faces[f].material->texture != nullptr, int(std::lround(n[0] / len)),
+                        int(std::lround(n[1] / len)), int(std::lround(n[2] / len))});
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(ModelIo, EveryExportFormatKeepsWhereFacesFace)
+{
+    ASSERT_TRUE(import_model(path("cube.obj").c_str(), MODEL_OPTIONS{}));
+    const auto before = facing();
+    ASSERT_EQ(before.size(), 6u);
+    for (const char* name : {"/c.obj", "/c.gltf", "/c.glb", "/c.3ds"}) {
+        ASSERT_TRUE(export_model((dir + name).c_str())) << name;
+        clear_scene();
+        ASSERT_TRUE(import_model((dir + name).c_str(), MODEL_OPTIONS{})) << name;
+        EXPECT_EQ(facing(), before) << name;
+    }
+}
+
 TEST_F(ModelIo, ExportRefusesAnEmptySceneAndUnknownTypes)
 {
     write_file(path("keep.obj"), "old");
@@ -538,6 +572,6 @@ TEST_F(ModelIo, ExportRefusesAnEmptySceneAndUnknownTypes)
     ASSERT_TRUE(import_model(path("cube.obj").c_str(), MODEL_OPTIONS{}));
     testing::internal::CaptureStderr();
     EXPECT_FALSE(export_model(path("scene.fbx").c_str()));
-    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr(".obj, .gltf or .glb"));
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr(".obj, .gltf, .glb or .3ds"));
     EXPECT_FALSE(fs::exists(path("scene.fbx")));
 }

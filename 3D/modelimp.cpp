@@ -251,13 +251,13 @@ private:
     {
         if (face.mNumIndices < 3)
             return; // points and lines draw nothing
-        std::vector<uint32_t> corners;
-        std::unordered_map<uint32_t, TEXTURE_POINT> uv_of;
+        corners_.clear();
+        uv_.clear();
         for (unsigned k = 0; k < face.mNumIndices; k++) {
             const unsigned vi = face.mIndices[k];
             if (vi >= mesh->mNumVertices)
                 return;
-            corners.push_back(point_of[vi]);
+            corners_.push_back(point_of[vi]);
             TEXTURE_POINT t{{0, 0}};
             if (mesh->HasTextureCoords(0)) {
                 const aiVector3D& uv = mesh->mTextureCoords[0][vi];
@@ -265,13 +265,13 @@ private:
                 t.p[0] = std::clamp(uv.x * 255.0f, -UV_LIMIT, UV_LIMIT);
                 t.p[1] = std::clamp((1.0f - uv.y) * 255.0f, -UV_LIMIT, UV_LIMIT);
             }
-            uv_of.emplace(point_of[vi], t);
+            uv_.push_back(t);
         }
-        for (std::vector<uint32_t>& c : split_polygon(obj.points, corners)) {
+        for (std::vector<uint32_t>& c : split_polygon(obj.points, corners_)) {
             STAGED_FACE sf;
             sf.material = mesh->mMaterialIndex;
             for (uint32_t p : c)
-                sf.uv.push_back(uv_of[p]);
+                sf.uv.push_back(uv_[size_t(std::find(corners_.begin(), corners_.end(), p) - corners_.begin())]);
             sf.corners = std::move(c);
             obj.faces.push_back(std::move(sf));
         }
@@ -279,6 +279,8 @@ private:
 
     const MODEL_OPTIONS& opt_;
     aiMatrix4x4 m_;
+    std::vector<uint32_t> corners_;  // the face being added: its points
+    std::vector<TEXTURE_POINT> uv_;  // and their texture points
     std::unordered_map<std::array<uint32_t, 3>, uint32_t, POINT_KEY_HASH> index_;
 };
 

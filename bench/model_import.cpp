@@ -1,7 +1,11 @@
 // bench model_import: imports a generated OBJ of 100,352 triangles (a 224 x 224 grid of
 // squares, each cut in two, with texture points and a 512 x 512 PNG texture) and prints how
-// long the import takes, split into the whole call and the palette fitting of the texture;
+// long the import takes, the whole call and Assimp's reading alone, and the palette fitting
+// of one picture;
 // then the export of that scene as OBJ and as glTF.
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
 #include <stb_image_write.h>
 #include <unistd.h>
 
@@ -75,6 +79,13 @@ int main()
     const double fit = seconds_since(t0);
 
     t0 = std::chrono::steady_clock::now();
+    {
+        Assimp::Importer importer;
+        importer.ReadFile(dir + "/grid.obj", aiProcess_ValidateDataStructure);
+    }
+    const double library = seconds_since(t0);
+
+    t0 = std::chrono::steady_clock::now();
     const bool ok = import_model((dir + "/grid.obj").c_str(), MODEL_OPTIONS{});
     const double import = seconds_since(t0);
     unsigned long faces = 0;
@@ -82,6 +93,7 @@ int main()
         faces += object_list.objects[i].num_faces;
     std::printf("import of a %d-triangle OBJ with a 512 x 512 texture: %.3f s (%s, %lu faces)\n",
                 GRID * GRID * 2, import, ok ? "ok" : "FAILED", faces);
+    std::printf("  of which Assimp reading the file: %.3f s\n", library);
     std::printf("palette fitting of one 512 x 512 picture (one colour): %.3f s\n", fit);
     for (const char* out : {"/out.obj", "/out.gltf"}) {
         t0 = std::chrono::steady_clock::now();

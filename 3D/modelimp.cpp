@@ -121,7 +121,22 @@ std::vector<std::vector<uint32_t>> ear_clip(const std::vector<VECTOR>& pts,
     }
     for (size_t i = 1; i + 1 < c.size(); i++)
         tris.push_back({c[0], c[i], c[i + 1]});
+    // Triangles of corners in a line have no plane to light or cull by.
+    std::erase_if(tris, [&](const std::vector<uint32_t>& t) {
+        return std::fabs(dot(cross(sub(pts[t[1]], pts[t[0]]), sub(pts[t[2]], pts[t[1]])), n)) <= tiny;
+    });
     return tris;
+}
+
+// Every triangle of the fan from corner 0 turns the polygon's way: with all turns of one sign
+// this rules out a polygon that winds round twice (a star drawn in one stroke).
+bool fan_turns_one_way(const std::vector<VECTOR>& pts, const std::vector<uint32_t>& c, const DVEC& n,
+                       double tiny)
+{
+    for (size_t i = 1; i + 1 < c.size(); i++)
+        if (dot(cross(sub(pts[c[i]], pts[c[0]]), sub(pts[c[i + 1]], pts[c[i]])), n) < -tiny)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -160,7 +175,7 @@ std::vector<std::vector<uint32_t>> split_polygon(const std::vector<VECTOR>& poin
         else if (t > tiny && strict == c.size())
             strict = i;
     }
-    if (convex && planar(points, c, unit, size)) {
+    if (convex && fan_turns_one_way(points, c, unit, tiny) && planar(points, c, unit, size)) {
         // The renderer takes a face's plane from its first three corners: start so that the
         // second of them turns.
         std::rotate(c.begin(), c.begin() + long((strict + c.size() - 1) % c.size()), c.end());

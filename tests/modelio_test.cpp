@@ -234,6 +234,20 @@ TEST(SplitPolygon, StartsSoThatTheFirstThreeCornersSpanThePlane)
     EXPECT_GT(cross_z, 0) << "same turn as the polygon, and not zero";
 }
 
+TEST(SplitPolygon, AStarDrawnInOneStrokeIsCut)
+{
+    // Every corner of a pentagram turns the same way, yet it winds round twice.
+    std::vector<VECTOR> pts;
+    for (int i = 0; i < 5; i++) {
+        const double a = 2 * M_PI * i / 5;
+        pts.push_back({{float(std::cos(a)), float(std::sin(a)), 0}});
+    }
+    const auto out = split_polygon(pts, {0, 2, 4, 1, 3});
+    ASSERT_FALSE(out.empty());
+    for (const auto& t : out)
+        EXPECT_EQ(t.size(), 3u);
+}
+
 TEST(SplitPolygon, ALargeConvexPolygonBecomesTriangles)
 {
     std::vector<VECTOR> pts;

@@ -139,7 +139,11 @@ TEST(ModelRun, EditorImportsATexturedModelShowsItAndExportsIt)
                                    "usemtl base\nf 5/1 6/2 2/3 1/4\n");
     write_file(dir + "/crate.mtl", "newmtl quarters\nmap_Kd quarters.png\nnewmtl base\nKd 0.2 0.6 0.2\n");
     write_file(dir + "/quarters.png", quarters_png());
-    std::string s = alt(10, 'f') + alt(20, 'i') + "30 type crate.obj\n60 shot import_name.png\n70 press Return\n";
+    // First the requester (an empty name), which lists the models only; cancelled, the Files
+    // menu stays open for the typed name.
+    std::string s = alt(2, 'f') + alt(5, 'i') + "8 press Return\n15 shot import_requester.png\n";
+    s += "18 click left 500 247\n";
+    s += alt(21, 'i') + "30 type crate.obj\n60 shot import_name.png\n70 press Return\n";
     s += "80 press Backspace\n85 type 0.5\n90 shot import_scale.png\n95 press Return\n";
     s += "100 shot import_views.png\n";
     s += alt(110, 's') + alt(120, 'w') + "150 press q\n151 press a\n260 shot import_viewer.png\n";
@@ -162,5 +166,6 @@ TEST(ModelRun, EditorImportsATexturedModelShowsItAndExportsIt)
     EXPECT_GT(colours(dir + "/import_viewer.png"), 20u) << "the textured crate in the viewer";
     EXPECT_GT(colours(dir + "/import_full.png"), 20u) << "and full screen";
     EXPECT_NE(file_bytes(dir + "/import_name.png"), file_bytes(dir + "/import_views.png"));
-    keep_shots(dir, {"import_name", "import_scale", "import_views", "import_viewer", "import_full"});
+    EXPECT_NE(file_bytes(dir + "/import_requester.png"), file_bytes(dir + "/import_name.png"));
+    keep_shots(dir, {"import_requester", "import_name", "import_scale", "import_views", "import_viewer", "import_full"});
 }

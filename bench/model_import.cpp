@@ -73,7 +73,13 @@ int main()
     material_count = 1;
     write_grid(dir);
 
+    // A picture of many colours: every texel asks the colour search anew.
     std::vector<uint8_t> rgba(512 * 512 * 4, 255), tex(TEXTURE_BYTES);
+    for (size_t i = 0; i < 512 * 512; i++) {
+        rgba[i * 4] = uint8_t(i % 512 / 2);
+        rgba[i * 4 + 1] = uint8_t(i / 512 / 2);
+        rgba[i * 4 + 2] = uint8_t((i * 7) % 256);
+    }
     auto t0 = std::chrono::steady_clock::now();
     fit_texture(rgba.data(), 512, 512, false, tex.data());
     const double fit = seconds_since(t0);
@@ -94,7 +100,7 @@ int main()
     std::printf("import of a %d-triangle OBJ with a 512 x 512 texture: %.3f s (%s, %lu faces)\n",
                 GRID * GRID * 2, import, ok ? "ok" : "FAILED", faces);
     std::printf("  of which Assimp reading the file: %.3f s\n", library);
-    std::printf("palette fitting of one 512 x 512 picture (one colour): %.3f s\n", fit);
+    std::printf("palette fitting of one 512 x 512 picture of many colours: %.3f s\n", fit);
     for (const char* out : {"/out.obj", "/out.gltf"}) {
         t0 = std::chrono::steady_clock::now();
         const bool done = export_model((dir + out).c_str());

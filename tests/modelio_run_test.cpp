@@ -4,6 +4,7 @@
 // windowed viewer, and exported. Screenshots go to the build's screenshots/import.
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <set>
 
 #include "frontend_fixture.h"
@@ -168,4 +169,32 @@ TEST(ModelRun, EditorImportsATexturedModelShowsItAndExportsIt)
     EXPECT_NE(file_bytes(dir + "/import_name.png"), file_bytes(dir + "/import_views.png"));
     EXPECT_NE(file_bytes(dir + "/import_requester.png"), file_bytes(dir + "/import_name.png"));
     keep_shots(dir, {"import_requester", "import_name", "import_scale", "import_views", "import_viewer", "import_full"});
+}
+
+TEST(ModelRun, ModelconvSaysWhatWentWrongInOneLine)
+{
+    const std::string dir = make_temp_dir("modelconv");
+    write_file(dir + "/tri.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    struct CASE {
+        std::vector<std::string> args;
+        int code;
+        const char* says;
+    } cases[] = {
+        {{"tri.obj"}, 2, "usage: modelconv"},
+        {{"-scale", "0", "tri.obj", "t.asc"}, 2, "usage: modelconv"},
+        {{"none.obj", "t.asc"}, 1, "Unable to import <none.obj>"},
+        {{"none.asc", "t.obj"}, 1, "Unable to open file <none.asc>"},
+        {{"tri.obj", "t.fbx"}, 1, "Unable to export <t.fbx>"},
+        {{"tri.obj", "missing/t.asc"}, 1, "Unable to write file <missing/t.asc>"},
+    };
+    for (const CASE& c : cases) {
+        const RUN_RESULT r = tool("modelconv", c.args, dir);
+        EXPECT_EQ(r.code, c.code) << c.args.back();
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    const RUN_RESULT ok = tool("modelconv", {"-scale", "2", "-zup", "tri.obj", "t.asc"}, dir);
+    EXPECT_EQ(ok.code, 0) << ok.err;
+    EXPECT_EQ(ok.out, "t.asc: 1 objects, 1 faces\n");
+    fs::remove_all(dir);
 }

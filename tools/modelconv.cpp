@@ -5,6 +5,7 @@
 // folder. -scale multiplies the model's units, -zup says the model's up axis is +z already,
 // -dither dithers the textures as they are fitted to the palette.
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,13 +64,17 @@ bool write_output(const char* out)
 {
     if (!ends_with_asc(out))
         return export_model(out);
+    // write_asc reports a failure itself and leaves an older file as it was: a file that is
+    // not there afterwards, or not new, was not written.
     const std::string path = dos_path(out);
-    write_asc(out); // reports a failure itself
-    FILE* f = std::fopen(path.c_str(), "r");
-    if (!f)
+    struct stat before {};
+    const bool existed = ::stat(path.c_str(), &before) == 0;
+    write_asc(out);
+    struct stat after {};
+    if (::stat(path.c_str(), &after) != 0)
         return false;
-    std::fclose(f);
-    return true;
+    return !existed || after.st_mtim.tv_sec != before.st_mtim.tv_sec ||
+           after.st_mtim.tv_nsec != before.st_mtim.tv_nsec || after.st_ino != before.st_ino;
 }
 
 int usage()

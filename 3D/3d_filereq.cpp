@@ -100,6 +100,21 @@ static bool listed(const char* name)
     return name[0] != '.' || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
 }
 
+// A wildcard may list several patterns separated by ';' ("*.obj;*.gltf").
+static bool wildcard_match(const char* wildcard, const char* name)
+{
+    const std::string all(wildcard);
+    for (size_t start = 0;;) {
+        const size_t end = all.find(';', start);
+        const std::string one = all.substr(start, end - start);
+        if (::fnmatch(one.c_str(), name, FNM_CASEFOLD) == 0)
+            return true;
+        if (end == std::string::npos)
+            return false;
+        start = end + 1;
+    }
+}
+
 int read_files(const char* path, FILE_ENTRY** list, const char* wildcard)
 {
     std::free(*list);
@@ -117,7 +132,7 @@ int read_files(const char* path, FILE_ENTRY** list, const char* wildcard)
             continue; // a dangling link
         if (S_ISDIR(st.st_mode))
             append_entry(list, &count, de->d_name, 0, ATTR_DIR);
-        else if (::fnmatch(wildcard, de->d_name, FNM_CASEFOLD) == 0)
+        else if (wildcard_match(wildcard, de->d_name))
             append_entry(list, &count, de->d_name, uint64_t(st.st_size), 0);
     }
     ::closedir(d);

@@ -20,6 +20,7 @@ void init_file_request(FILEREQUEST* fr, int x1, int y1, int x2, int y2);
 int file_request(FILEREQUEST* fr, const char* text, const char* wildcard);
 // The sorted entries of directory path (directories first, then the files matching
 // wildcard, each part byte-wise by name); *list is released first. Returns the count.
+// A wildcard may list several patterns separated by ';'.
 int read_files(const char* path, FILE_ENTRY** list, const char* wildcard);
 int file_compare(const void* a, const void* b);
 void show_files(const FILE_ENTRY* list, int first, const FILEREQUEST* fr);

@@ -101,6 +101,18 @@ TEST_F(FileRequest, ListHasDirectoriesFirstThenMatchingFilesBytewise)
     EXPECT_EQ(list, nullptr);
 }
 
+TEST_F(FileRequest, AWildcardMayListSeveralPatterns)
+{
+    FILE_ENTRY* list = nullptr;
+    const int n = read_files(root.c_str(), &list, "*.txt;*.asc");
+    std::vector<std::string> files;
+    for (int i = 0; i < n; i++)
+        if (!(list[i].flags & 16))
+            files.push_back(list[i].fname);
+    EXPECT_EQ(files, (std::vector<std::string>{"B.ASC", "a.asc", "c.txt"}));
+    std::free(list);
+}
+
 TEST_F(FileRequest, ClickAndOkReturnTheFileAndItsDirectory)
 {
     EXPECT_EQ(run(click(5, row(7)) + click(10, OK)), 1);

@@ -56,8 +56,9 @@ void build_editor_menus()
     new_menu(&buttons, 0);
     add_button(&buttons, " Zoom #+  ", SCREEN_WIDTH - 75, 0);
     add_button(&buttons, " Zoom #-  ", SCREEN_WIDTH - 75, 10);
-    static const char* const file_labels[] = {" $Load ASC-File ", " $Save ASC-File ", " $Main Menu "};
-    bar(&file_menu, file_labels, 3);
+    static const char* const file_labels[] = {" $Load ASC-File ", " $Save ASC-File ", " $Main Menu ",
+                                              " $Import Model ", " E$xport Model "};
+    bar(&file_menu, file_labels, 5);
     // New entries go after the first ones, so that these keep their numbers.
     static const char* const edit_labels[] = {" $Unite ", " $Main Menu ", " U$ndo ", " $Redo ",
                                               " $Track Check "};

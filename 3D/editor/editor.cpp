@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "editor/viewer.h"
 #include "editor/wireframe.h"
 #include "frame.h"
+#include "modelio.h"
 #include "mouselib.h"
 #include "scene.h"
 #include "settings.h"
@@ -214,6 +216,66 @@ static void save_action()
     save_as("");
 }
 
+// The import's scale, asked with 1 filled in: modellers work in metres, the scene's units
+// are far smaller. False when cancelled or not a number above 0.
+static bool ask_scale(MODEL_OPTIONS* opt)
+{
+    char text[16] = "1";
+    const signed char ok = input_text("Import scale", text, 16);
+    show_status_bar();
+    if (ok != 1)
+        return false;
+    char* end = nullptr;
+    const float scale = std::strtof(text, &end);
+    if (end == text || *end != 0 || !(scale > 0) || !std::isfinite(scale)) {
+        show_error("Scale\nmust be a number above 0");
+        return false;
+    }
+    opt->scale = scale;
+    return true;
+}
+
+static void import_file(const char* name)
+{
+    MODEL_OPTIONS opt;
+    if (ask_scale(&opt))
+        import_model(name, opt);
+}
+
+// Import: a typed name, or the requester on the model formats when the name is left empty,
+// then the scale. The model's objects join the scene. True when the sub-menu is done.
+static bool import_action()
+{
+    char name[30] = "";
+    const signed char ok = input_text("Import model", name, 30);
+    show_status_bar();
+    if (ok != 1)
+        return false;
+    if (name[0] == 0) {
+        FILEREQUEST fr;
+        init_file_request(&fr, SCREEN_CENTERX - 38, SCREEN_CENTERY - 38, SCREEN_WIDTH - 78,
+                          SCREEN_HEIGHT - 78);
+        const int chosen = file_request(&fr, "Import Model", MODEL_WILDCARD);
+        show_views();
+        if (!chosen)
+            return false;
+        import_file(fr.file_name);
+    } else {
+        import_file(name);
+    }
+    show_views();
+    return true;
+}
+
+static void export_action()
+{
+    char name[30] = "";
+    const signed char ok = input_text("Export model", name, 30);
+    show_status_bar();
+    if (ok == 1)
+        export_model(name);
+}
+
 // ---- Edit ----------------------------------------------------------------------------
 
 void editor_unite(int* before, int* after)
@@ -276,7 +338,9 @@ static bool files_result(int r)
     switch (r) {
     case 0: return load_action();
     case 1: save_action(); return true;
-    case 2: case 3: return true;
+    case 2: case 5: return true;
+    case 3: return import_action();
+    case 4: export_action(); return true;
     default: return false;
     }
 }

@@ -8,6 +8,11 @@
 
 #include "game/replay.h"
 
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     REPLAY r;

@@ -2,6 +2,8 @@
 // requester, zoom, unite faces, the windowed and full-screen viewer with their speed reports,
 // the scene information with a rename, save under a new name, About, and quit through the question.
 // The saved file is read back; the screenshots are kept in the build's screenshots/editor.
+#include <algorithm>
+
 #include "editor/editor.h"
 #include "frontend_fixture.h"
 #include "3d_io.h"
@@ -31,13 +33,31 @@ void default_material_once()
 const char* SHOTS[] = {"start", "requester", "loaded", "zoomed", "unite", "windowed", "speed",
                        "full", "info", "rename", "renamed", "save", "about", "quit"};
 
-std::string session_script()
+// The row of circuit.asc in the requester's list of dir: ".", "..", the folders by name, then
+// the scene files by name; rows start at y 236, 10 pixels apart.
+int circuit_row_y(const std::string& dir)
+{
+    std::vector<std::string> folders, scenes;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (fs::is_directory(e.path()))
+            folders.push_back(name);
+        else if (e.path().extension() == ".asc")
+            scenes.push_back(name);
+    }
+    std::sort(scenes.begin(), scenes.end());
+    const int index = 2 + int(folders.size()) +
+                      int(std::find(scenes.begin(), scenes.end(), "circuit.asc") - scenes.begin());
+    return 236 + 10 * index;
+}
+
+std::string session_script(int circuit_y)
 {
     std::string s = "20 shot start.png\n";
     s += alt(25, 'f') + alt(30, 'l') + "40 press Return\n80 shot requester.png\n";
-    // circuit.asc is the sixth entry of the requester's list (after ., .., data, material and
-    // chopper1.asc): a double click on it loads it.
-    s += "90 click left 330 286\n93 click left 330 286\n150 shot loaded.png\n";
+    // A double click on circuit.asc in the requester's list loads it.
+    const std::string at = std::to_string(circuit_y);
+    s += "90 click left 330 " + at + "\n93 click left 330 " + at + "\n150 shot loaded.png\n";
     s += "160 click left 590 4\n170 click left 590 4\n200 shot zoomed.png\n";
     s += alt(210, 'e') + alt(220, 'u') + "300 shot unite.png\n310 press Return\n";
     s += alt(320, 's') + alt(330, 'w') + "340 press q\n345 press a\n350 press 9\n";
@@ -59,7 +79,7 @@ std::string session_script()
 TEST(EditorSession, LoadZoomUniteViewRenameSaveQuit)
 {
     const std::string dir = frontend_run_folder("ed_run", false);
-    write_file(dir + "/editor.script", session_script());
+    write_file(dir + "/editor.script", session_script(circuit_row_y(dir)));
     std::vector<std::string> env = HEADLESS;
     env.push_back("ZORVEX_SCRIPT=" + dir + "/editor.script");
     RUN_RESULT r = run_program(ZV_PROGRAM, {}, dir, env);

@@ -272,12 +272,14 @@ TEST_F(Program, ReportAndExitScreenStartOnAFreshLine)
 // Without a terminal that answers, the processor question takes the end of input for "n".
 TEST_F(Program, EndOfInputAnswersTheProcessorQuestion)
 {
-    // timeout stops the run should the question wait for ever.
-    RUN_RESULT r = run_program("timeout", {"60", ZV_PROGRAM}, dir,
+    // timeout stops the run should the question wait for ever. The game is asked for (the
+    // editor would wait for its user after the question); this folder has no game data, so
+    // it ends with a report once the start-up has gone on past the question.
+    RUN_RESULT r = run_program("timeout", {"60", ZV_PROGRAM, "none.asc"}, dir,
                                {"ZORVEX_VIDEO=null", "ZORVEX_AUDIO=null", "ZORVEX_PROCESSOR=4"});
-    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.code, 124) << "the question waited for ever";
     EXPECT_NE(r.out.find("(Y/n)\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Zorvex V 0.9"), std::string::npos);
+    EXPECT_NE(r.out.find("Initializing buffers.."), std::string::npos) << r.out;
 }
 
 } // namespace

@@ -152,7 +152,8 @@ TEST(ModelRun, EditorImportsATexturedModelShowsItAndExportsIt)
     s += alt(290, 's') + alt(300, 'f') + "330 press w\n331 press s\n420 shot import_full.png\n";
     s += "430 press Escape\n440 press Return\n";
     s += alt(460, 'f') + alt(470, 'x') + "480 type crate.gltf\n500 press Return\n";
-    s += "520 press Escape\n530 press y\n";
+    // The imported crate is an unsaved change: quitting asks, and Discard ends.
+    s += "520 press Escape\n530 press d\n";
     write_file(dir + "/editor.script", s);
     std::vector<std::string> env = HEADLESS;
     env.push_back("ZORVEX_SCRIPT=" + dir + "/editor.script");

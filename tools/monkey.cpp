@@ -362,8 +362,13 @@ int main(int argc, char** argv)
         for (const auto& e : fs::recursive_directory_iterator(tmpl))
             fs::permissions(e.path(), fs::perms::all, fs::perm_options::add);
         fs::permissions(tmpl, fs::perms::all, fs::perm_options::add);
+        // A copy of the program beside the game folder: as nobody, the build folder itself may
+        // be out of reach (a clone in a private temporary folder).
+        const fs::path own_program = fs::path(tmpl) / "zorvex";
+        fs::copy_file(program, own_program);
+        fs::permissions(own_program, fs::perms::all, fs::perm_options::add);
         const auto before = snapshot(dir);
-        const RUN r = run(program, dir, script, editor, autopilot, limit);
+        const RUN r = run(own_program.string(), dir, script, editor, autopilot, limit);
         seconds += r.seconds;
         const bool to_end = fs::exists(fs::path(tmpl) / "end.png");
         whole += to_end;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "3d_io.h"
@@ -15,6 +16,7 @@
 #include "editor/undo.h"
 #include "mylib/clock.h"
 #include "mylib/dosfile.h"
+#include "mylib/userdirs.h"
 
 std::string scene_file_name;
 uint64_t autosave_interval = 60 * 70;
@@ -33,11 +35,74 @@ int64_t modified(const std::string& path)
     return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
+// An installed editor keeps its autosaves among the user's data, one folder for all scenes:
+// the scene's absolute path is the file name, '/' written as '%' (and '%' as "%%").
+std::string autosave_folder()
+{
+    return std::string(user_data_dir()) + "/autosave";
+}
+
+std::string escape_path(const std::string& path)
+{
+    std::string out;
+    for (char c : path)
+        out += c == '/' ? std::string("%") : c == '%' ? std::string("%%") : std::string(1, c);
+    return out;
+}
+
+std::string unescape_path(const std::string& name)
+{
+    std::string out;
+    for (size_t i = 0; i < name.size(); i++) {
+        if (name[i] == '%' && i + 1 < name.size() && name[i + 1] == '%') {
+            out += '%';
+            i++;
+        } else {
+            out += name[i] == '%' ? '/' : name[i];
+        }
+    }
+    return out;
+}
+
+std::string absolute(const std::string& path)
+{
+    if (!path.empty() && path[0] == '/')
+        return path;
+    char* cwd = ::getcwd(nullptr, 0);
+    std::string abs = std::string(cwd ? cwd : ".") + "/" + path;
+    std::free(cwd);
+    return abs;
+}
+
+// The scene names with an autosave in folder (escaped: the names are escaped paths).
+std::vector<std::string> autosaved_scenes(const std::string& folder, bool escaped)
+{
+    std::vector<std::string> scenes;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            const size_t n = sizeof SUFFIX - 1;
+            if (name.size() > n && name.compare(name.size() - n, n, SUFFIX) == 0) {
+                const std::string base = name.substr(0, name.size() - n);
+                scenes.push_back(escaped ? unescape_path(base) : base);
+            }
+        }
+        ::closedir(d);
+    }
+    std::sort(scenes.begin(), scenes.end());
+    return scenes;
+}
+
 } // namespace
 
 std::string autosave_path(const std::string& scene)
 {
-    return dos_path((scene.empty() ? std::string("untitled.asc") : scene).c_str()) + SUFFIX;
+    const std::string name = dos_path((scene.empty() ? std::string("untitled.asc") : scene).c_str());
+    // A developer's build folder keeps them beside the scene, as the tests expect.
+    if (writes_in_current_folder())
+        return name + SUFFIX;
+    make_folders(autosave_folder());
+    return autosave_folder() + "/" + escape_path(absolute(name)) + SUFFIX;
 }
 
 bool autosave_now()
@@ -84,17 +149,9 @@ bool offer_recovery(const std::string& scene)
 
 void offer_recoveries_at_start()
 {
-    std::vector<std::string> scenes;
-    if (DIR* d = ::opendir(".")) {
-        while (const dirent* e = ::readdir(d)) {
-            const std::string name = e->d_name;
-            const size_t n = sizeof SUFFIX - 1;
-            if (name.size() > n && name.compare(name.size() - n, n, SUFFIX) == 0)
-                scenes.push_back(name.substr(0, name.size() - n));
-        }
-        ::closedir(d);
-    }
-    std::sort(scenes.begin(), scenes.end());
+    const bool beside = writes_in_current_folder();
+    const std::vector<std::string> scenes =
+        beside ? autosaved_scenes(".", false) : autosaved_scenes(autosave_folder(), true);
     for (const std::string& s : scenes)
         if (offer_recovery(s))
             return;

@@ -14,9 +14,11 @@ extern std::string scene_file_name;
 // Ticks of 1/70 s between two autosaves of a changed scene (owner autosave; one minute).
 extern uint64_t autosave_interval;
 
-// Where the autosave of the scene file scene goes: beside it, under its name with
-// ".autosave" added (a scene without a name: "untitled.asc.autosave" in the current folder).
-// The one place that decides where autosaves live.
+// Where the autosave of the scene file scene goes. In a build folder (the program writes in
+// the current folder): beside the scene, under its name with ".autosave" added (a scene
+// without a name: "untitled.asc.autosave"). Installed: in the user's data folder, under
+// "autosave/", named after the scene's absolute path. The one place that decides where
+// autosaves live.
 std::string autosave_path(const std::string& scene);
 
 // Called once per pass of the editor's loops: writes the autosave when the scene has unsaved

@@ -147,6 +147,24 @@ TEST(Settings, AWindowChangeOutsideTheGameKeepsTheGamesSettings)
     controls_defaults();
 }
 
+TEST(Settings, TheLastRaceChosenIsWhatTheEditorsTestDriveTakes)
+{
+    struct { const char* text; int car, laps; } cases[] = {
+        {"car = 2\nlaps = 5\n", 2, 5}, {"car = 1\n", 1, 3}, {"", 0, 3}};
+    for (const auto& c : cases) {
+        const std::string ini = make_temp_dir("ctl_last") + "/zorvex.ini";
+        write_file(ini, c.text);
+        ::setenv("ZORVEX_SETTINGS", ini.c_str(), 1);
+        config_load();
+        ::unsetenv("ZORVEX_SETTINGS");
+        int car = -1, laps = -1;
+        config_last_race(&car, &laps);
+        EXPECT_EQ(car, c.car) << c.text;
+        EXPECT_EQ(laps, c.laps) << c.text;
+    }
+    controls_defaults();
+}
+
 // ---- scripted games ----
 
 const std::vector<std::string> HEADLESS = {"ZORVEX_VIDEO=null", "ZORVEX_AUDIO=null", "ZORVEX_PROCESSOR=5"};

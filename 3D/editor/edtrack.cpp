@@ -1,5 +1,6 @@
 // edtrack: Track Check and Test Drive of the editor (see edtrack.h).
 #include "editor/edtrack.h"
+#include "game/config.h"
 
 #include <cstdio>
 
@@ -111,6 +112,8 @@ void test_drive_action()
         return;
     }
     undo_checkpoint();
+    // The car and race length the player chose last in the game.
+    config_last_race(&test_drive_car, &test_drive_laps);
     const SCENE_SNAPSHOT scene = take_snapshot();
     const float zoom = zoom_left;
     // A window closed during the race ends the program: the editor's scene goes back first,

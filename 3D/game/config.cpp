@@ -37,6 +37,12 @@ CONFIG config_defaults()
     return c;
 }
 
+void config_last_race(int* car, int* laps)
+{
+    *car = current.car >= 0 && current.car <= 2 ? current.car : 0;
+    *laps = current.laps == 5 ? 5 : 3;
+}
+
 static std::string trim(const std::string& s)
 {
     size_t a = 0, b = s.size();

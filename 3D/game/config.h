@@ -40,6 +40,8 @@ const std::string& config_path();
 void config_load();
 // At the start of the game: the car, the first highlighted title line, the volumes.
 void config_start_game();
+// The car and race length chosen last (car 0 and 3 laps when none was chosen yet).
+void config_last_race(int* car, int* laps);
 // The title started a race: its car and race length are kept (written at once).
 void config_race_chosen();
 // Takes the current volumes, window, bindings, car and race length and writes the file if

@@ -15,6 +15,7 @@
 #include "3d_mat.h"
 #include "palfit.h"
 #include "settings.h"
+#include "mylib/safefile.h"
 #include "mylib/dosfile.h"
 
 namespace {
@@ -153,16 +154,7 @@ bool same_bytes(const std::string& path, const std::vector<uint8_t>& bytes)
 // Through a temporary file, so that a failed write leaves no half file under the name.
 bool write_whole(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    const std::string temp = path + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f)
-        return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (std::fclose(f) != 0 || !ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    return safe_replace(path.c_str(), bytes.data(), bytes.size());
 }
 
 int library_entry(const std::string& name)

@@ -150,3 +150,12 @@ bool safe_commit(SAFE_FILE* f)
     errno = f->error;
     return false;
 }
+
+bool safe_replace(const char* path, const void* data, size_t n)
+{
+    SAFE_FILE f;
+    if (!safe_open(&f, path))
+        return false;
+    safe_write(&f, data, n);
+    return safe_commit(&f);
+}

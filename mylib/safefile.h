@@ -2,7 +2,8 @@
 // target's folder and take the target's place by a rename only when every byte is written
 // and synced, so a crash or a full disk half-way leaves the old file as it was. A symbolic
 // link is written through to the file it points at; a read-only target is refused.
-// Callers: the ASC writer, the material writer, the highscore table.
+// Callers: the ASC writer, the material writer, the highscore table, the settings file,
+// replays and ghosts.
 #pragma once
 
 #include <sys/types.h>
@@ -35,6 +36,10 @@ __attribute__((format(printf, 2, 3))) void safe_printf(SAFE_FILE* f, const char*
 // any step (or any earlier write) failed; the temporary file is removed and the target is
 // untouched.
 bool safe_commit(SAFE_FILE* f);
+
+// The whole replacement in one call: path gets the n bytes at data. False, with errno set and
+// path untouched, on failure.
+bool safe_replace(const char* path, const void* data, size_t n);
 
 // The low-level write that safe_write calls; owned by safefile. Tests replace it to make a
 // write fail half-way (for example with ENOSPC), which works for every user, root included.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "3d_filereq.h"
 #include "3d_img.h"
@@ -182,30 +183,41 @@ bool settle_unsaved_changes()
 
 // Load: a typed name, or the requester when the name is left empty. True when the sub-menu
 // is done (the dialog was confirmed).
+// The file a Load or Import works on: a typed name, or, when the name is left empty, one
+// chosen in the requester on wildcard. 1 with the name in out; 0 when the name dialog was
+// cancelled; -1 when the requester was (the views are redrawn then, as the requester covered
+// them).
+static int ask_file(const char* prompt, const char* title, const char* wildcard, std::string* out)
+{
+    char name[30] = "";
+    const signed char ok = input_text(prompt, name, 30);
+    show_status_bar();
+    if (ok != 1)
+        return 0;
+    if (name[0] != 0) {
+        *out = name;
+        return 1;
+    }
+    FILEREQUEST fr;
+    init_file_request(&fr, SCREEN_CENTERX - 38, SCREEN_CENTERY - 38, SCREEN_WIDTH - 78,
+                      SCREEN_HEIGHT - 78);
+    if (!file_request(&fr, title, wildcard)) {
+        show_views();
+        return -1;
+    }
+    *out = fr.file_name;
+    return 1;
+}
+
 static bool load_action()
 {
     if (!settle_unsaved_changes())
         return false;
-    char name[30] = "";
-    const signed char ok = input_text("Load ASC-file", name, 30);
-    show_status_bar();
-    if (ok != 1)
+    std::string name;
+    if (ask_file("Load ASC-file", "Load File", "*.asc", &name) != 1)
         return false;
-    if (name[0] == 0) {
-        FILEREQUEST fr;
-        init_file_request(&fr, SCREEN_CENTERX - 38, SCREEN_CENTERY - 38, SCREEN_WIDTH - 78,
-                          SCREEN_HEIGHT - 78);
-        if (file_request(&fr, "Load File", "*.asc")) {
-            editor_load(fr.file_name);
-            offer_recovery(fr.file_name);
-        } else {
-            show_views();
-            return false;
-        }
-    } else {
-        editor_load(name);
-        offer_recovery(name);
-    }
+    editor_load(name.c_str());
+    offer_recovery(name);
     show_views();
     show_status_bar();
     return true;
@@ -246,23 +258,11 @@ static void import_file(const char* name)
 // then the scale. The model's objects join the scene. True when the sub-menu is done.
 static bool import_action()
 {
-    char name[30] = "";
-    const signed char ok = input_text("Import model", name, 30);
-    show_status_bar();
-    if (ok != 1)
+    std::string name;
+    const int asked = ask_file("Import model", "Import Model", MODEL_WILDCARD, &name);
+    if (asked != 1)
         return false;
-    if (name[0] == 0) {
-        FILEREQUEST fr;
-        init_file_request(&fr, SCREEN_CENTERX - 38, SCREEN_CENTERY - 38, SCREEN_WIDTH - 78,
-                          SCREEN_HEIGHT - 78);
-        const int chosen = file_request(&fr, "Import Model", MODEL_WILDCARD);
-        show_views();
-        if (!chosen)
-            return false;
-        import_file(fr.file_name);
-    } else {
-        import_file(name);
-    }
+    import_file(name.c_str());
     show_views();
     return true;
 }

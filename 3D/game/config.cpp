@@ -12,7 +12,7 @@
 #include "game/racestate.h"
 #include "game/title.h"
 #include "mylib/display.h"
-#include "mylib/savefile.h"
+#include "mylib/safefile.h"
 #include "mylib/script.h"
 #include "mylib/userdirs.h"
 
@@ -286,7 +286,7 @@ void config_save()
     const size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0)
         make_folders(path.substr(0, slash));
-    if (save_file_atomic(path.c_str(), text.data(), text.size()))
+    if (safe_replace(path.c_str(), text.data(), text.size()))
         written = text;
     else
         std::fprintf(stderr, "zorvex: cannot write the settings to %s: %s\n", path.c_str(), std::strerror(errno));

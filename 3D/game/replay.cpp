@@ -1,9 +1,8 @@
 // replay: recording, the replay file and the recorded inputs in playback (see replay.h).
 #include "game/replay.h"
+#include "mylib/safefile.h"
 #include "mylib/userdirs.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -457,30 +456,10 @@ bool read_replay_file(const char* path, REPLAY* r, std::string* msg)
 
 bool write_file_atomically(const char* path, const std::vector<uint8_t>& bytes, std::string* msg)
 {
-    const std::string tmp = std::string(path) + ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) {
-        *msg = std::string("Cannot write ") + path + ": " + std::strerror(errno);
-        return false;
-    }
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            break;
-        done += size_t(w);
-    }
-    const bool written = done == bytes.size() && ::fsync(fd) == 0;
-    const int err = errno;
-    if (::close(fd) != 0 || !written || ::rename(tmp.c_str(), path) != 0) {
-        *msg = std::string("Cannot write ") + path + ": " +
-               std::strerror(written ? errno : (err ? err : ENOSPC));
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    return true;
+    if (safe_replace(path, bytes.data(), bytes.size()))
+        return true;
+    *msg = std::string("Cannot write ") + path + ": " + std::strerror(errno);
+    return false;
 }
 
 bool write_replay_file(const char* path, const REPLAY& r, std::string* msg)

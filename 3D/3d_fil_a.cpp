@@ -149,37 +149,38 @@ void map_span(int x1, int x2, const SPAN_END& l, const SPAN_END& r, int y, const
     const int64_t dU = divide_by_count(int64_t(int32_t(r.u)) - lu, n);
     const int64_t dV = divide_by_count(int64_t(int32_t(r.w)) - lv, n);
     const int64_t dz = divide_by_count(int64_t(r.d) - z1, n);
-    int64_t U = lu, V = lv, z = z1;
-    const DEPTH_RECIPROCAL first = depth_reciprocal(z1);
-    int32_t u_start = perspective_divide_by(lu, first);
-    int32_t v_start = perspective_divide_by(lv, first);
+    // The numerators travel as doubles scaled by 65536: whole numbers far below 2^53 here,
+    // so every sum is exact and equals the integer sum times 65536.
+    const double step_u = double(dU) * TEXEL_SCALE, step_v = double(dV) * TEXEL_SCALE;
+    double U = double(lu) * TEXEL_SCALE, V = double(lv) * TEXEL_SCALE;
+    int64_t z = z1;
+    const TEXEL_PAIR first = perspective_divide_pair(U, V, z1);
+    int32_t u_start = first.u, v_start = first.v;
     RUN run{fill_scr_buffer + y + x1, fill_z_buffer + y + x1, 0, static_cast<uint32_t>(dz),
             0, 0, face.map, face.shade};
     // One run of m pixels: the exact coordinates at its end, the steps towards them, the
     // pixels. The full runs of 16 and the shorter last one are separate copies, so that the
     // full ones shift and unroll with no test of m.
     const auto one_run = [&](int m, bool full) __attribute__((always_inline)) {
-        U += m * dU;
-        V += m * dV;
+        U += m * step_u;
+        V += m * step_v;
         const int64_t z_end = z + m * dz;
-        const DEPTH_RECIPROCAL end = depth_reciprocal(z_end);
-        const int32_t u_end = perspective_divide_by(U, end);
-        const int32_t v_end = perspective_divide_by(V, end);
+        const TEXEL_PAIR end = perspective_divide_pair(U, V, z_end);
         run.t = static_cast<uint32_t>(z) | face.tag;
         run.uv = pack_uv(u_start, v_start);
         if (full)
-            run.duv = pack_step((int64_t(u_end) - u_start) >> 4, (int64_t(v_end) - v_start) >> 4);
+            run.duv = pack_step((int64_t(end.u) - u_start) >> 4, (int64_t(end.v) - v_start) >> 4);
         else
-            run.duv = pack_step(divide_by_count(int64_t(u_end) - u_start, m),
-                                divide_by_count(int64_t(v_end) - v_start, m));
+            run.duv = pack_step(divide_by_count(int64_t(end.u) - u_start, m),
+                                divide_by_count(int64_t(end.v) - v_start, m));
         draw_run<MODE, PEXT>(run, m);
         // The next run starts at the untagged depth after this one's last step. The tag is a
         // multiple of 2^21, so these low 21 bits are those of z_end whatever the tag.
         z = static_cast<uint32_t>(z_end) & 0x1FFFFF;
         run.scr += m;
         run.zb += m;
-        u_start = u_end;
-        v_start = v_end;
+        u_start = end.u;
+        v_start = end.v;
     };
     for (int k = n >> 4; k > 0; k--)
         one_run(16, true);

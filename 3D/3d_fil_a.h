@@ -2,8 +2,8 @@
 // rule as 3d_fill.h. Texel coordinates are divided exactly at the start of the span and at
 // the end of every run of 16 pixels (the last run shorter, with exact end values) and stepped
 // linearly in between; the texel at (u, v) is map[(v mod 256) * 256 + (u mod 256)] of the
-// integer parts, so textures repeat in both directions. The divisions go through reciprocals
-// (below) that give exactly the quotients of the plain divisions.
+// integer parts, so textures repeat in both directions. The divisions are done in double
+// precision where that gives exactly the quotients of the plain integer divisions (below).
 #pragma once
 
 #include <cstdint>
@@ -23,62 +23,61 @@ void z_buffer_map_line_shaded_masked(int x1, int x2, int z1, int z2, int lu, int
                                      int rv, int y, const uint8_t* map, int frame,
                                      int brightness);
 
-// Exact division by a pixel or row count through a table of reciprocals: x / n truncated
-// towards zero, as the division gives it, for |x| < 2^40 and 1 <= n <= 1024 (other values
-// are divided). With m = ceil(2^50 / n), floor(|x| * m / 2^50) = floor(|x| / n) for every
-// |x| < 2^40, since m * n exceeds 2^50 by less than n <= 2^10.
-struct COUNT_RECIPROCALS {
-    uint64_t m[1025];
-    constexpr COUNT_RECIPROCALS() : m{}
-    {
-        for (uint64_t n = 1; n <= 1024; n++)
-            m[n] = ((uint64_t(1) << 50) + n - 1) / n;
-    }
-};
-inline constexpr COUNT_RECIPROCALS count_reciprocals{};
-
+// Exact division by a pixel or row count: x / n truncated towards zero, as the integer
+// division gives it, worked out in double precision for |x| <= 2^40 and 1 <= n <= 1024 (other
+// values are divided as integers). Both operands are exact doubles and the quotient is
+// correctly rounded; a quotient that is not whole lies at least 1/n >= 2^-10 from the next
+// whole number, far more than half a unit in the last place of any double below 2^41
+// (2^-13), so truncating the rounded quotient gives the exact one.
 inline int64_t divide_by_count(int64_t x, int n)
 {
-    const uint64_t ax = x < 0 ? 0 - uint64_t(x) : uint64_t(x);
-    if ((ax >> 40) != 0 || unsigned(n - 1) >= 1024u)
+    if (uint64_t(x) + (uint64_t(1) << 40) > (uint64_t(2) << 40) || unsigned(n - 1) >= 1024u)
         return x / n;
-    const uint64_t q = uint64_t((static_cast<unsigned __int128>(ax) * count_reciprocals.m[n]) >> 50);
-    return x < 0 ? -int64_t(q) : int64_t(q);
+    return int64_t(double(x) / double(n));
 }
 
-// The perspective division of both texel coordinates at one depth with one division: r is
-// floor((2^64 - 1) / z), and the product's high half is the quotient or one less, which one
-// multiplication tells apart. Gives exactly what perspective_divide (3d_fill.h) gives; depths
-// outside 1 .. 2^32 - 1 and numerators of 2^47 and more go to perspective_divide itself.
-struct DEPTH_RECIPROCAL {
-    int64_t z;
-    uint64_t r; // 0: divide plainly
+// The perspective division of the fast loops. A numerator is u * depth (or v * depth) times
+// 65536, a whole number carried in a double (exact while |u * depth| < 2^53, which spans
+// keep far below). For depths 1 <= z < 2^22 one correctly rounded division gives what
+// perspective_divide (3d_fill.h) gives: a quotient that is not whole lies at least
+// 1/z > 2^-22 from the next whole number, more than half a unit in the last place of any
+// double below 2^31 (2^-23), so truncation finds the exact quotient, and the rounded quotient
+// reaches 2^31 exactly when the exact one does (then the numerator itself is the result).
+// Other depths go to perspective_divide.
+inline constexpr double TEXEL_SCALE = 65536.0;
+
+inline int32_t quotient_or_numerator(double q, double numerator)
+{
+    if (__builtin_expect(q < 2147483648.0 && q > -2147483648.0, 1))
+        return static_cast<int32_t>(q);
+    return static_cast<int32_t>(static_cast<int64_t>(numerator * (1.0 / TEXEL_SCALE)));
+}
+
+// The rare division at a depth outside 1 .. 2^22 - 1, kept out of line so that it does not
+// crowd the span loop.
+[[gnu::noinline, gnu::cold]] inline int32_t perspective_divide_rarely(double numerator, int64_t z)
+{
+    return perspective_divide(static_cast<int64_t>(numerator * (1.0 / TEXEL_SCALE)), z);
+}
+
+inline int32_t perspective_divide_scaled(double numerator, int64_t z)
+{
+    if (__builtin_expect(uint64_t(z - 1) >= (uint64_t(1) << 22) - 1, 0))
+        return perspective_divide_rarely(numerator, z);
+    return quotient_or_numerator(numerator / double(z), numerator);
+}
+
+// Both texel coordinates at one depth (the pair shares the depth's conversion and check).
+struct TEXEL_PAIR {
+    int32_t u, v;
 };
 
-inline DEPTH_RECIPROCAL depth_reciprocal(int64_t z)
+inline TEXEL_PAIR perspective_divide_pair(double nu, double nv, int64_t z)
 {
-    const bool usable = z > 0 && z < (int64_t(1) << 32);
-    return DEPTH_RECIPROCAL{z, usable ? UINT64_MAX / uint64_t(z) : 0};
-}
-
-// The rare plain division kept out of line, so that it does not crowd the span loop.
-[[gnu::noinline, gnu::cold]] inline int32_t perspective_divide_rarely(int64_t uz, int64_t z)
-{
-    return perspective_divide(uz, z);
-}
-
-inline int32_t perspective_divide_by(int64_t uz, const DEPTH_RECIPROCAL& d)
-{
-    const uint64_t a = uz < 0 ? 0 - uint64_t(uz) : uint64_t(uz);
-    if (d.r == 0 || (a >> 47) != 0)
-        return perspective_divide_rarely(uz, d.z);
-    const uint64_t s = a << 16;
-    uint64_t q = uint64_t((static_cast<unsigned __int128>(s) * d.r) >> 64);
-    if ((q + 1) * uint64_t(d.z) <= s)
-        q++;
-    if (q > 0x7FFFFFFFu) // does not fit: the numerator itself, as perspective_divide does
-        return static_cast<int32_t>(uz);
-    return uz < 0 ? -static_cast<int32_t>(q) : static_cast<int32_t>(q);
+    if (__builtin_expect(uint64_t(z - 1) >= (uint64_t(1) << 22) - 1, 0))
+        return {perspective_divide_rarely(nu, z), perspective_divide_rarely(nv, z)};
+    const double d = double(z);
+    return {quotient_or_numerator(nu / d, nu), quotient_or_numerator(nv / d, nv)};
 }
 
 // The tracers' fast way in: the values at one end of a span as a tracer carries them

@@ -185,12 +185,13 @@ TEST(PerspectiveDivide, QuotientOrFallback)
         EXPECT_EQ(perspective_divide(c.uz, c.z), c.expected) << c.uz << " / " << c.z;
 }
 
-// The reciprocal divisions of the fast loops give exactly what dividing gives: at the limits
-// of their ranges, just beyond them (where they divide) and for random values.
-TEST(ReciprocalDivide, MatchesDivision)
+// The double-precision divisions of the fast loops give exactly what the integer divisions
+// give: at the limits of their ranges, just beyond them (where they divide as integers), at
+// quotients on either side of 2^31, and for random values.
+TEST(ExactDivide, MatchesIntegerDivision)
 {
     const int64_t big = int64_t(1) << 40;
-    const int64_t xs[] = {0, 1, -1, 15, -15, 16, 1023, 1024, 1025, big - 1, -(big - 1), big, -big,
+    const int64_t xs[] = {0, 1, -1, 15, -15, 16, 1023, 1024, 1025, big - 1, -(big - 1), big, -big, big + 1, -(big + 1),
                           (big - 1) / 7 * 7, 3 * 5 * 7 * 11 * 13 * 64, int64_t(1) << 33};
     for (int64_t x : xs)
         for (int n : {1, 2, 3, 7, 15, 16, 151, 319, 320, 1023, 1024, 1025})
@@ -199,16 +200,32 @@ TEST(ReciprocalDivide, MatchesDivision)
                            int64_t(1) << 47, int64_t(1) << 30, (int64_t(1) << 30) - 1, -(int64_t(1) << 30)};
     for (int64_t uz : uzs)
         for (int64_t z : {int64_t(1), int64_t(3), int64_t(1) << 15, (int64_t(1) << 21) - 1,
-                          (int64_t(1) << 32) - 1, int64_t(1) << 32, int64_t(0), int64_t(-5)})
-            EXPECT_EQ(perspective_divide_by(uz, depth_reciprocal(z)), perspective_divide(uz, z))
+                          (int64_t(1) << 22) - 1, int64_t(1) << 22, (int64_t(1) << 32) - 1,
+                          int64_t(1) << 32, int64_t(0), int64_t(-5)})
+            EXPECT_EQ(perspective_divide_scaled(double(uz) * 65536, z), perspective_divide(uz, z))
                 << uz << " / " << z;
+    // Quotients of exactly 2^31 - 1 (fits), 2^31 and -2^31 (do not fit), and one below.
+    for (int64_t z : {int64_t(1), int64_t(7), int64_t(65535), (int64_t(1) << 22) - 1})
+        for (int64_t q : {(int64_t(1) << 31) - 1, int64_t(1) << 31, -(int64_t(1) << 31),
+                          -(int64_t(1) << 31) + 1})
+            for (int64_t k : {int64_t(0), int64_t(1), int64_t(-1)}) {
+                const int64_t uz = (q * z + k * 65535) / 65536;
+                EXPECT_EQ(perspective_divide_scaled(double(uz) * 65536, z), perspective_divide(uz, z))
+                    << uz << " / " << z;
+                const TEXEL_PAIR p = perspective_divide_pair(double(uz) * 65536, double(-uz) * 65536, z);
+                EXPECT_EQ(p.u, perspective_divide(uz, z));
+                EXPECT_EQ(p.v, perspective_divide(-uz, z));
+            }
     std::mt19937_64 rng(19);
     for (int i = 0; i < 200000; i++) {
         const int64_t x = int64_t(rng() >> (24 + rng() % 40)) * (rng() & 1 ? 1 : -1);
         const int n = 1 + int(rng() % 1100);
         ASSERT_EQ(divide_by_count(x, n), x / n) << x << " / " << n;
         const int64_t z = int64_t(rng() >> (31 + rng() % 33));
-        ASSERT_EQ(perspective_divide_by(x, depth_reciprocal(z)), perspective_divide(x, z)) << x << " / " << z;
+        ASSERT_EQ(perspective_divide_scaled(double(x) * 65536, z), perspective_divide(x, z)) << x << " / " << z;
+        const int64_t near_z = 1 + int64_t(rng() % ((uint64_t(1) << 22) - 1)); // the fast range
+        ASSERT_EQ(perspective_divide_scaled(double(x) * 65536, near_z), perspective_divide(x, near_z))
+            << x << " / " << near_z;
     }
 }
 

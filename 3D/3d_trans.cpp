@@ -21,17 +21,26 @@ static bool object_selected(const OBJECT& obj, int index)
     return show_all_objects == 1 || selected_object == index;
 }
 
-// Depth culling with the bounding sphere: Z of the centre against near and far.
+// One row of the centre's transformation: the arithmetic of mul_vector_matrix without its
+// set-up for many points.
+static float center_row(const OBJECT& obj, const MATRIX& m, int r)
+{
+    const float* c = obj.center.p;
+    return float(double(m.m[r][0]) * c[0] + double(m.m[r][1]) * c[1] + double(m.m[r][2]) * c[2] +
+                 m.m[r][3]);
+}
+
+// Depth culling with the bounding sphere: Z of the centre against near and far. Most objects
+// of a big scene fail here, so X and Y of the centre are worked out only for those that pass.
 static bool object_in_depth_range(OBJECT* obj, const MATRIX& m)
 {
-    // One point: the arithmetic of mul_vector_matrix without its set-up for many points.
-    const float* c = obj->center.p;
-    for (int r = 0; r < 3; r++)
-        obj->trans_center.p[r] = float(double(m.m[r][0]) * c[0] + double(m.m[r][1]) * c[1] +
-                                       double(m.m[r][2]) * c[2] + m.m[r][3]);
-    obj->trans_center.p[2] += 256.0f;
-    const float z = obj->trans_center.p[2];
-    return !(z - obj->radius > CLIP_H || z + obj->radius < CLIP_V);
+    const float z = center_row(*obj, m, 2) + 256.0f;
+    if (z - obj->radius > CLIP_H || z + obj->radius < CLIP_V)
+        return false;
+    obj->trans_center.p[0] = center_row(*obj, m, 0);
+    obj->trans_center.p[1] = center_row(*obj, m, 1);
+    obj->trans_center.p[2] = z;
+    return true;
 }
 
 // The planes of the view volume carried into a model space: a model point p lies beyond

@@ -116,7 +116,7 @@ struct OBJECT {
     FACE* faces;      // owned
     MATRIX* matrix;   // borrowed; null: the scene transformation applies
     VECTOR center;    // centre of the bounding box of vectors
-    VERTEX trans_center;
+    VERTEX trans_center; // centre in camera space, Z + 256; set each frame for objects in depth range
     float radius; // half the bounding box diagonal
     uint32_t detail_level;
     uint32_t flags; // bit 0: culled this frame

@@ -5,7 +5,8 @@
 // writes one frame time in microseconds per line to FILE (reps x cameras, in camera order)
 // and prints "RESULT pixels_per_frame=.. cpu_us_per_frame=.. tris_submitted=.. ...".
 // Further options: --snap DIR writes frame_000/100/200 (and every 100th) as PNG through the
-// scene's palette; --check HEX exits with 1 when the checksum of all frames differs.
+// scene's palette; --check HEX exits with 1 when the checksum of all frames differs; --loops
+// picks the span loops (plain, or pext where the processor has the bit-extract instruction).
 //
 // The scene is read with our ASC reader; its materials are constant textures (the masked one
 // a constant masked texture), so the frames are unlit like the harness's main rows. A frame
@@ -45,6 +46,7 @@ struct OPTIONS {
     int reps = 5, warmup = 1, frames = 0;
     bool count = true;
     std::string check;
+    std::string loops; // plain or pext; empty: what the processor has
 };
 
 struct CAMERA {
@@ -54,7 +56,7 @@ struct CAMERA {
 [[noreturn]] void usage(const char* why)
 {
     std::fprintf(stderr, "bench_town: %s\nusage: bench_town --scene DIR --reps N --warmup N --times FILE "
-                         "[--frames N] [--no-count] [--snap DIR] [--check HEX]\n",
+                         "[--frames N] [--no-count] [--snap DIR] [--check HEX] [--loops plain|pext]\n",
                  why);
     std::exit(2);
 }
@@ -85,6 +87,8 @@ OPTIONS parse(int argc, char** argv)
             o.snap = value();
         else if (a == "--check")
             o.check = value();
+        else if (a == "--loops")
+            o.loops = value();
         else
             usage(("unknown option " + a).c_str());
     }
@@ -270,6 +274,11 @@ int main(int argc, char** argv)
         shades[size_t(i)] = uint8_t(i);
     shade_tab = shades.data();
     init_fill_pointers();
+    if (!opt.loops.empty()) {
+        if (opt.loops != "plain" && opt.loops != "pext")
+            usage("--loops takes plain or pext");
+        fill_use_pext = fill_use_pext && opt.loops == "pext";
+    }
     display_mode = 1;
     CLIP_V = 10.0f;
     CLIP_H = 1200.0f;

@@ -146,10 +146,12 @@ static void classify_face(FACE* face)
 static uint32_t outcodes_of(const float* p, float kx, float ky)
 {
     const float x = p[0] * kx, y = p[1] * ky, z = p[2] + 256.0f;
-    uint32_t f = x > z ? OUT_RIGHT : (x < -z ? OUT_LEFT : 0);
-    f |= y > z ? OUT_BOTTOM : (y < -z ? OUT_TOP : 0);
-    f |= z > CLIP_H ? OUT_FAR : (z < CLIP_V ? OUT_NEAR : 0);
-    return f;
+    // Each pair of opposite planes gives at most one bit, the first one tested winning. Worked
+    // out without branches: the points of an object fall on every side of the view at random.
+    const uint32_t right = x > z, bottom = y > z, far = z > CLIP_H;
+    const uint32_t left = (x < -z) & ~right, top = (y < -z) & ~bottom, near = (z < CLIP_V) & ~far;
+    return right * OUT_RIGHT | left * OUT_LEFT | bottom * OUT_BOTTOM | top * OUT_TOP | far * OUT_FAR |
+           near * OUT_NEAR;
 }
 
 // A face whose corners all lie beyond one plane of the view volume is rejected by the
@@ -157,21 +159,40 @@ static uint32_t outcodes_of(const float* p, float kx, float ky)
 // objects (the ground, the road) have most of their faces out of view.
 static bool face_outside(const FACE& face)
 {
+    // All corners, with no early way out: which faces end early is as good as random.
     uint32_t common = 0x3F;
-    for (uint32_t c = 0; c < face.num && common; c++)
+    for (uint32_t c = 0; c < face.num; c++)
         common &= face.vertices[c].v->flags;
     return common != 0;
+}
+
+// The points of an object into camera space with their outcodes, in one pass: the arithmetic
+// of mul_vector_matrix (double products summed in the same order, rounded to float) with the
+// first two rows side by side, then outcodes_of on the rounded values.
+static void transform_points(VERTEX* dest, const VECTOR* source, const MATRIX& x, int n, float kx, float ky)
+{
+    typedef double PAIR __attribute__((vector_size(16)));
+    const PAIR c0 = {x.m[0][0], x.m[1][0]}, c1 = {x.m[0][1], x.m[1][1]};
+    const PAIR c2 = {x.m[0][2], x.m[1][2]}, c3 = {x.m[0][3], x.m[1][3]};
+    const double z0 = x.m[2][0], z1 = x.m[2][1], z2 = x.m[2][2], z3 = x.m[2][3];
+    for (int i = 0; i < n; i++) {
+        const double s0 = source[i].p[0], s1 = source[i].p[1], s2 = source[i].p[2];
+        const PAIR xy = c0 * PAIR{s0, s0} + c1 * PAIR{s1, s1} + c2 * PAIR{s2, s2} + c3;
+        float* p = dest[i].p;
+        p[0] = float(xy[0]);
+        p[1] = float(xy[1]);
+        p[2] = float(z0 * s0 + z1 * s1 + z2 * s2 + z3);
+        dest[i].flags = outcodes_of(p, kx, ky);
+    }
 }
 
 static void transform_object(OBJECT* obj, const MATRIX& m)
 {
     obj->flags &= ~1u;
     const int n = static_cast<int>(obj->num_points);
-    mul_vector_matrix(obj->vertices, obj->vectors, m, n);
     const float kx = 256.0f / GSCREEN_CENTERX * ZOOM_X;
     const float ky = 256.0f / (GSCREEN_CENTERY * 1.2f) * ZOOM_Y;
-    for (int i = 0; i < n; i++)
-        obj->vertices[i].flags = outcodes_of(obj->vertices[i].p, kx, ky);
+    transform_points(obj->vertices, obj->vectors, m, n, kx, ky);
     for (uint32_t f = 0; f < obj->num_faces; f++) {
         FACE* face = &obj->faces[f];
         if (face->num >= 3 && face_outside(*face))

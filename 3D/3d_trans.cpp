@@ -146,12 +146,10 @@ static void classify_face(FACE* face)
 static uint32_t outcodes_of(const float* p, float kx, float ky)
 {
     const float x = p[0] * kx, y = p[1] * ky, z = p[2] + 256.0f;
-    // Each pair of opposite planes gives at most one bit, the first one tested winning. Worked
-    // out without branches: the points of an object fall on every side of the view at random.
-    const uint32_t right = x > z, bottom = y > z, far = z > CLIP_H;
-    const uint32_t left = (x < -z) & ~right, top = (y < -z) & ~bottom, near = (z < CLIP_V) & ~far;
-    return right * OUT_RIGHT | left * OUT_LEFT | bottom * OUT_BOTTOM | top * OUT_TOP | far * OUT_FAR |
-           near * OUT_NEAR;
+    uint32_t f = x > z ? OUT_RIGHT : (x < -z ? OUT_LEFT : 0);
+    f |= y > z ? OUT_BOTTOM : (y < -z ? OUT_TOP : 0);
+    f |= z > CLIP_H ? OUT_FAR : (z < CLIP_V ? OUT_NEAR : 0);
+    return f;
 }
 
 // A face whose corners all lie beyond one plane of the view volume is rejected by the
@@ -161,7 +159,7 @@ static bool face_outside(const FACE& face)
 {
     // All corners, with no early way out: which faces end early is as good as random.
     uint32_t common = 0x3F;
-    for (uint32_t c = 0; c < face.num; c++)
+    for (uint32_t c = 0; c < face.num && common; c++)
         common &= face.vertices[c].v->flags;
     return common != 0;
 }

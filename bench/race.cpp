@@ -33,10 +33,18 @@ static double now_ms()
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// One frame of the measured race. A function of its own, so that an instruction counter can
+// be told to count the measured frames alone, without the warm-up race and the checksum:
+// valgrind --tool=callgrind --toggle-collect='*measured_frame*' bench_race ...
+__attribute__((noinline)) static bool measured_frame()
+{
+    return race_frame();
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_race GAME_DIR [FRAMES [CAR [TRACK]]]\n");
+        std::fprintf(stderr, "usage: bench_race GAME_DIR [FRAMES [CAR [TRACK [ghost|noghost]]]]\n");
         return 2;
     }
     if (::chdir(argv[1]) != 0) {
@@ -80,7 +88,7 @@ int main(int argc, char** argv)
     uint64_t views = 1469598103934665603ull;
     for (; n < frames; n++) {
         const double f0 = now_ms();
-        const bool more = race_frame();
+        const bool more = measured_frame();
         ms.push_back(now_ms() - f0);
         const size_t pixels = size_t(GSCREEN_WIDTH) * size_t(GSCREEN_HEIGHT);
         for (size_t i = 0; i < pixels; i++)

@@ -8,7 +8,10 @@
 // Usage: bench_race GAME_DIR [FRAMES [CAR [TRACK [ghost|noghost]]]]
 // (defaults: 3000 frames, car 0, circuit.asc, no ghost). With ghost or noghost a first race,
 // not measured, drives the best lap; the measured race then shows it as a ghost, or with
-// noghost has it hidden (as after G), so that the two runs differ only by the ghost.
+// noghost has it hidden (as after G), so that the two runs differ only by the ghost. The
+// autopilot drives the same line in every race, so the ghost of its own best lap would sit
+// inside the car at times, where it is not drawn; it is started GHOST_AHEAD steps into its
+// lap instead, which keeps it in view just ahead of the car, as when racing against it.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -27,6 +30,8 @@
 #include "frame.h"
 #include "kalmend.h"
 #include "mylib/platform.h"
+
+static constexpr size_t GHOST_AHEAD = 20;
 
 static double now_ms()
 {
@@ -79,6 +84,8 @@ int main(int argc, char** argv)
         }
         race_end();
         ghost_on = std::strcmp(ghost, "ghost") == 0;
+        for (GHOST_LAP& g : ghost_laps)
+            g.poses.erase(g.poses.begin(), g.poses.begin() + std::min(GHOST_AHEAD, g.poses.size()));
     }
     load_race_scene(track);
     race_begin();

@@ -247,18 +247,27 @@ static float body_pixels(const OBJECT& body, const MATRIX& m)
 
 // Detail by size on screen. Below GHOST_MIN_PIXELS the ghost would be a handful of pixels,
 // half of them shown: it is left out. The wheels sit under the body and add about as much
-// work again as the body itself; they are drawn only when the ghost is larger on screen
-// than the player's own car in the chase view (about 36 pixels), i.e. close to the camera,
-// where they shape its outline. A ghost whose centre is at or behind the eye can still
+// work again as the body itself; they are drawn only when the ghost is clearly larger on
+// screen than the player's own car in the chase view (about 57 pixels), i.e. close to the
+// camera, where they shape its outline. A ghost whose centre is at or behind the eye can still
 // reach into the view right beside the camera: it is drawn whole.
 constexpr float GHOST_MIN_PIXELS = 2.0f;
-constexpr float GHOST_WHEELS_PIXELS = 48.0f;
+constexpr float GHOST_WHEELS_PIXELS = 80.0f;
+
+// Whether the ghost is where the car is: the same place within a unit and the same heading
+// within a degree. It then lies inside the car, which hides it but for stray pixels where the
+// two meet; a car that drives its best lap's line again has it there at every lap start.
+static bool inside_own_car(const GHOST_POSE& p)
+{
+    return std::fabs(p.x - rwheel.p[0]) < 1.0f && std::fabs(p.y - rwheel.p[1]) < 1.0f &&
+           std::fabs(std::remainder(p.heading - a.p[2], 6.2831853f)) < 0.0175f;
+}
 
 void draw_ghost()
 {
     const GHOST_POSE* p = ghost_pose();
     OBJECT* body = race_objects.car;
-    if (!p || !body || !scr_buffer)
+    if (!p || !body || !scr_buffer || inside_own_car(*p))
         return;
     bool fresh = meshes_made;
     for (int i = 0; i < 5; i++)
@@ -277,7 +286,7 @@ void draw_ghost()
     // before drawing and only that part of the view is kept for the see-through pattern.
     init_3d_transformation();
     drawn[0] = transform_ghost_mesh(&meshes[0], m[0]);
-    for (int i = 1; i < 5 && wheels; i++)
+    for (int i = 1; i < 5 && wheels && drawn[0]; i++)
         if (ghost_part(i)) {
             wheel_matrix(*p, *ghost_part(i), i - 1, m[0], &m[i]);
             drawn[i] = transform_ghost_mesh(&meshes[i], m[i]);

@@ -250,7 +250,7 @@ static float body_pixels(const OBJECT& body, const MATRIX& m)
 // work again as the body itself; they are drawn only when the ghost is clearly larger on
 // screen than the player's own car in the chase view (about 57 pixels), i.e. close to the
 // camera, where they shape its outline. A ghost whose centre is at or behind the eye can still
-// reach into the view right beside the camera: it is drawn whole.
+// reach into the view right beside the camera: it is drawn whole when its body is in view.
 constexpr float GHOST_MIN_PIXELS = 2.0f;
 constexpr float GHOST_WHEELS_PIXELS = 80.0f;
 
@@ -263,35 +263,31 @@ static bool inside_own_car(const GHOST_POSE& p)
            std::fabs(std::remainder(p.heading - a.p[2], 6.2831853f)) < 0.0175f;
 }
 
-void draw_ghost()
+// Transforms the parts at the pose into one clipper frame, so that the box of what they
+// will draw is known before drawing; drawn[i] tells which parts have faces in view.
+static void transform_parts(const GHOST_POSE& p, bool drawn[5])
 {
-    const GHOST_POSE* p = ghost_pose();
-    OBJECT* body = race_objects.car;
-    if (!p || !body || !scr_buffer || inside_own_car(*p))
-        return;
-    bool fresh = meshes_made;
-    for (int i = 0; i < 5; i++)
-        fresh = fresh && mesh_source[i] == ghost_part(i);
-    if (!fresh)
-        make_meshes();
     MATRIX m[5];
-    body_matrix(*p, &m[0]);
-    const float size = body_pixels(*body, m[0]);
+    body_matrix(p, &m[0]);
+    const float size = body_pixels(*race_objects.car, m[0]);
     const bool behind = size <= 0;
     if (!behind && size < GHOST_MIN_PIXELS)
         return;
     const bool wheels = behind || size >= GHOST_WHEELS_PIXELS;
-    bool drawn[5] = {};
-    // All parts go through one clipper frame, so the box of what they will draw is known
-    // before drawing and only that part of the view is kept for the see-through pattern.
     init_3d_transformation();
     drawn[0] = transform_ghost_mesh(&meshes[0], m[0]);
     for (int i = 1; i < 5 && wheels && drawn[0]; i++)
         if (ghost_part(i)) {
-            wheel_matrix(*p, *ghost_part(i), i - 1, m[0], &m[i]);
+            wheel_matrix(p, *ghost_part(i), i - 1, m[0], &m[i]);
             drawn[i] = transform_ghost_mesh(&meshes[i], m[i]);
         }
     finish_3d_transformation();
+}
+
+// Draws the transformed parts over the view and puts every other pixel of their box back:
+// only the box is kept from under them.
+static void draw_see_through(const bool drawn[5])
+{
     const int w = int(GSCREEN_WIDTH), h = int(GSCREEN_HEIGHT);
     int x0 = w, y0 = h, x1 = -1, y1 = -1;
     for (int i = 0; i < 5; i++)
@@ -312,4 +308,19 @@ void draw_ghost()
         if (drawn[i])
             draw_ghost_mesh(meshes[i], ghost_part(i));
     ghost_blend(scr_buffer, under.data(), w, x0, y0, x1, y1);
+}
+
+void draw_ghost()
+{
+    const GHOST_POSE* p = ghost_pose();
+    if (!p || !race_objects.car || !scr_buffer || inside_own_car(*p))
+        return;
+    bool fresh = meshes_made;
+    for (int i = 0; i < 5; i++)
+        fresh = fresh && mesh_source[i] == ghost_part(i);
+    if (!fresh)
+        make_meshes();
+    bool drawn[5] = {};
+    transform_parts(*p, drawn);
+    draw_see_through(drawn);
 }

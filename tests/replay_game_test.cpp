@@ -9,6 +9,7 @@
 #include "frontend_fixture.h"
 #include "game/highscore.h"
 #include "game/replay.h"
+#include "replay_sample.h"
 
 namespace {
 
@@ -251,6 +252,57 @@ TEST(ReplayGame, TitleViewHiscoresPlaysTheSelectedRowsReplayAndEscGoesBackAStepA
     keep(dir + "/replay1.png", "hiscores_view_replay_1.png");
     keep(dir + "/replay2.png", "hiscores_view_replay_2.png");
     keep(dir + "/title_back.png", "hiscores_view_replay_title_back.png");
+    fs::remove_all(dir);
+}
+
+TEST(ReplayGame, DamagedOrForeignRowReplaysSayWhyAndTheTableStays)
+{
+    const std::string dir = frontend_run_folder("hiscores_bad_rows", false);
+    // Row 1: not a replay at all; row 2: a sound replay of a race of another time (as left
+    // by a move that failed half-way); row 3: a sound one of another track at the row's time.
+    write_file(dir + "/data/hisc01.rpl", "scratch");
+    highscore_entry t[HIGHSCORE_ROWS];
+    ASSERT_TRUE(read_highscore_file((dir + "/data/highscor.hi").c_str(), t));
+    REPLAY other = sample(), foreign = sample();
+    foreign.race_time = t[3].time;
+    std::string msg;
+    ASSERT_TRUE(write_replay_file((dir + "/data/hisc02.rpl").c_str(), other, &msg)) << msg;
+    ASSERT_TRUE(write_replay_file((dir + "/data/hisc03.rpl").c_str(), foreign, &msg)) << msg;
+    write_file(dir + "/game.script", "10 press Space\n40 press V\n50 press Return\n60 shot table.png\n"
+                                     "70 press V\n80 shot row1.png\n90 press Down\n100 press V\n"
+                                     "110 shot row2.png\n120 press Down\n130 press V\n140 shot row3.png\n"
+                                     "150 press Escape\n160 press Q\n165 press Return\n");
+    std::vector<std::string> env = HEADLESS;
+    env.push_back("ZORVEX_SCRIPT=" + dir + "/game.script");
+    const RUN_RESULT r = run_program(ZV_PROGRAM, {"circuit.asc"}, dir, env);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.find("Replay of"), std::string::npos) << "no replay played: " << r.out;
+    // Each says its own reason on the line below the table; the rows above it stay but for
+    // the row marker.
+    PNG table(dir + "/table.png");
+    ASSERT_TRUE(table.px);
+    std::vector<std::string> lines;
+    for (const char* shot : {"/row1.png", "/row2.png", "/row3.png"}) {
+        PNG p(dir + shot);
+        ASSERT_TRUE(p.px && p.w == table.w && p.h == table.h);
+        int band = 0, above = 0;
+        std::string line;
+        for (int y = 0; y < p.h; y++)
+            for (int x = 0; x < p.w; x++) {
+                const bool differ = p.px[y * p.w + x] != table.px[y * p.w + x];
+                (y >= 189 ? band : above) += differ && (y >= 189 || x >= 16);
+                if (y >= 189)
+                    line += char('0' + (p.px[y * p.w + x] & 7));
+            }
+        EXPECT_GT(band, 100) << shot;
+        EXPECT_EQ(above, 0) << shot;
+        lines.push_back(line);
+    }
+    EXPECT_NE(lines[0], lines[1]);
+    EXPECT_NE(lines[1], lines[2]);
+    EXPECT_NE(lines[0], lines[2]);
+    keep(dir + "/row2.png", "table_row_of_another_race.png");
+    keep(dir + "/row3.png", "table_row_of_another_track.png");
     fs::remove_all(dir);
 }
 

@@ -8,7 +8,10 @@
 // Usage: bench_race GAME_DIR [FRAMES [CAR [TRACK [ghost|noghost]]]]
 // (defaults: 3000 frames, car 0, circuit.asc, no ghost). With ghost or noghost a first race,
 // not measured, drives the best lap; the measured race then shows it as a ghost, or with
-// noghost has it hidden (as after G), so that the two runs differ only by the ghost.
+// noghost has it hidden (as after G), so that the two runs differ only by the ghost. The
+// autopilot drives the same line in every race, so the ghost of its own best lap would sit
+// inside the car at times, where it is not drawn; it is started GHOST_AHEAD steps into its
+// lap instead, which keeps it in view just ahead of the car, as when racing against it.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -28,15 +31,25 @@
 #include "kalmend.h"
 #include "mylib/platform.h"
 
+static constexpr size_t GHOST_AHEAD = 20;
+
 static double now_ms()
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// One frame of the measured race. A function of its own, so that an instruction counter can
+// be told to count the measured frames alone, without the warm-up race and the checksum:
+// valgrind --tool=callgrind --toggle-collect='*measured_frame*' bench_race ...
+__attribute__((noinline)) static bool measured_frame()
+{
+    return race_frame();
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_race GAME_DIR [FRAMES [CAR [TRACK]]]\n");
+        std::fprintf(stderr, "usage: bench_race GAME_DIR [FRAMES [CAR [TRACK [ghost|noghost]]]]\n");
         return 2;
     }
     if (::chdir(argv[1]) != 0) {
@@ -71,6 +84,8 @@ int main(int argc, char** argv)
         }
         race_end();
         ghost_on = std::strcmp(ghost, "ghost") == 0;
+        for (GHOST_LAP& g : ghost_laps)
+            g.poses.erase(g.poses.begin(), g.poses.begin() + std::min(GHOST_AHEAD, g.poses.size()));
     }
     load_race_scene(track);
     race_begin();
@@ -80,7 +95,7 @@ int main(int argc, char** argv)
     uint64_t views = 1469598103934665603ull;
     for (; n < frames; n++) {
         const double f0 = now_ms();
-        const bool more = race_frame();
+        const bool more = measured_frame();
         ms.push_back(now_ms() - f0);
         const size_t pixels = size_t(GSCREEN_WIDTH) * size_t(GSCREEN_HEIGHT);
         for (size_t i = 0; i < pixels; i++)

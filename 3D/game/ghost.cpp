@@ -14,6 +14,7 @@
 #include "frame.h"
 #include "game/camera.h"
 #include "game/car.h"
+#include "game/ghostmesh.h"
 #include "game/race.h"
 #include "game/racestate.h"
 #include "game/replay.h"
@@ -28,6 +29,7 @@ static uint64_t race_track = 0;
 static int race_car = 0;
 static std::vector<GHOST_POSE> lap_poses; // the lap under way
 static float wheel_roll = 0;
+static bool meshes_made = false; // see make_meshes
 
 static constexpr char GHOST_MAGIC[4] = {'Z', 'V', 'G', 'H'};
 static constexpr size_t GHOST_HEAD = 32, POSE_BYTES = 20;
@@ -127,6 +129,7 @@ void ghost_race_begin(uint64_t track_hash, int car)
     }
     lap_poses.clear();
     wheel_roll = 0;
+    meshes_made = false;
 }
 
 void ghost_swap_store(std::vector<GHOST_LAP>* other)
@@ -134,6 +137,7 @@ void ghost_swap_store(std::vector<GHOST_LAP>* other)
     ghost_laps.swap(*other);
     shown = nullptr;
     lap_poses.clear();
+    meshes_made = false;
 }
 
 static void keep_lap(uint32_t time)
@@ -182,116 +186,141 @@ void ghost_blend(uint8_t* view, const uint8_t* under, int width, int x0, int y0,
     }
 }
 
-// The body's and wheels' matrices at a pose, as the car builds its own.
-static void pose_matrices(const GHOST_POSE& p, OBJECT* body, OBJECT* const tires[4], MATRIX* body_m,
-                          MATRIX wheel_m[4])
+// The body's matrix at a pose, as the car builds its own.
+static void body_matrix(const GHOST_POSE& p, MATRIX* body_m)
 {
-    MATRIX car, r, t, m1, m2;
+    MATRIX car;
     const VECTOR rw = {{p.x, p.y, 0}};
     const VECTOR sp = {{750, 256, 0}};
     calc_car_matrix(&car, rw, sp, ANGLE{{0, 0, p.heading}}, EVECTOR1);
     mul_matrix_matrix(body_m, car, world_total);
-    (void)body;
-    for (int i = 0; i < 4; i++) {
-        if (!tires[i])
-            continue;
-        const VECTOR& c = tires[i]->center;
-        create_translation_matrix(&t, VECTOR{{-c.p[0], -c.p[1], -c.p[2]}});
-        create_x_rotation_matrix(&r, p.roll);
-        mul_matrix_matrix(&m1, t, r);
-        if (i >= 2) {
-            create_z_rotation_matrix(&r, p.steer);
-            mul_matrix_matrix(&m2, m1, r);
-            m1 = m2;
-        }
-        create_translation_matrix(&t, c);
-        mul_matrix_matrix(&m2, m1, t);
-        mul_matrix_matrix(&wheel_m[i], m2, *body_m);
+}
+
+// Wheel i's matrix at a pose: turned about its centre by the roll (and the steering for the
+// front wheels), then carried by the body, as the car builds its own.
+static void wheel_matrix(const GHOST_POSE& p, const OBJECT& tire, int i, const MATRIX& body_m, MATRIX* out)
+{
+    MATRIX r, t, m1, m2;
+    const VECTOR& c = tire.center;
+    create_translation_matrix(&t, VECTOR{{-c.p[0], -c.p[1], -c.p[2]}});
+    create_x_rotation_matrix(&r, p.roll);
+    mul_matrix_matrix(&m1, t, r);
+    if (i >= 2) {
+        create_z_rotation_matrix(&r, p.steer);
+        mul_matrix_matrix(&m2, m1, r);
+        m1 = m2;
     }
+    create_translation_matrix(&t, c);
+    mul_matrix_matrix(&m2, m1, t);
+    mul_matrix_matrix(out, m2, body_m);
 }
 
-// Transforms one object alone (the others are marked culled by it; the caller keeps the
-// flags of the ones it transformed before).
-static void transform_alone(OBJECT* obj)
+// The compact meshes of the body (0) and the wheels (1..4), made from the race's parts at
+// the first ghost frame after a race or replay begins (the scene may have been loaded anew).
+static GHOST_MESH meshes[5];
+static const OBJECT* mesh_source[5];
+
+static OBJECT* ghost_part(int i)
 {
-    show_all_objects = 0;
-    selected_object = int32_t(obj - object_list.objects);
-    do_3d_transformation(a1, trans1, translate, EVECTOR1);
+    return i == 0 ? race_objects.car : race_objects.tire[i - 1];
 }
 
-// Widens the box by the corners of the faces obj will draw.
-static void face_box(const OBJECT* obj, int* x0, int* y0, int* x1, int* y1)
+static void make_meshes()
 {
-    if (obj->flags & 1)
+    for (int i = 0; i < 5; i++) {
+        const OBJECT* part = ghost_part(i);
+        if (part)
+            make_ghost_mesh(&meshes[i], *part);
+        mesh_source[i] = part;
+    }
+    meshes_made = true;
+}
+
+// The ghost's size on screen: the radius of the body's bounding sphere in pixels across, at
+// the depth of its centre under m (0 when the centre is at or behind the eye).
+static float body_pixels(const OBJECT& body, const MATRIX& m)
+{
+    const float* c = body.center.p;
+    const float z = m.m[2][0] * c[0] + m.m[2][1] * c[1] + m.m[2][2] * c[2] + m.m[2][3] + 256.0f;
+    return z > 0 ? body.radius * 256.0f * ZOOM_X / z : 0.0f;
+}
+
+// Detail by size on screen. Below GHOST_MIN_PIXELS the ghost would be a handful of pixels,
+// half of them shown: it is left out. The wheels sit under the body and add about as much
+// work again as the body itself; they are drawn only when the ghost is clearly larger on
+// screen than the player's own car in the chase view (about 57 pixels), i.e. close to the
+// camera, where they shape its outline. A ghost whose centre is at or behind the eye can still
+// reach into the view right beside the camera: it is drawn whole when its body is in view.
+constexpr float GHOST_MIN_PIXELS = 2.0f;
+constexpr float GHOST_WHEELS_PIXELS = 80.0f;
+
+// Whether the ghost is where the car is: the same place within a unit and the same heading
+// within a degree. It then lies inside the car, which hides it but for stray pixels where the
+// two meet; a car that drives its best lap's line again has it there at every lap start.
+static bool inside_own_car(const GHOST_POSE& p)
+{
+    return std::fabs(p.x - rwheel.p[0]) < 1.0f && std::fabs(p.y - rwheel.p[1]) < 1.0f &&
+           std::fabs(std::remainder(p.heading - a.p[2], 6.2831853f)) < 0.0175f;
+}
+
+// Transforms the parts at the pose into one clipper frame, so that the box of what they
+// will draw is known before drawing; drawn[i] tells which parts have faces in view.
+static void transform_parts(const GHOST_POSE& p, bool drawn[5])
+{
+    MATRIX m[5];
+    body_matrix(p, &m[0]);
+    const float size = body_pixels(*race_objects.car, m[0]);
+    const bool behind = size <= 0;
+    if (!behind && size < GHOST_MIN_PIXELS)
         return;
-    for (uint32_t f = 0; f < obj->num_faces; f++) {
-        const FACE& face = obj->faces[f];
-        if ((face.flags & 1) || face.num_clipped < 3 || face.num_clipped == FACE_REJECTED)
-            continue;
-        for (uint32_t k = 0; k < face.num_clipped; k++) {
-            const VERTEX* v = face.clipped_vertices[k].v;
-            const int x = v->sx >> 16;
-            *x0 = std::min(*x0, x);
-            *x1 = std::max(*x1, x + 1);
-            *y0 = std::min(*y0, int(v->sy));
-            *y1 = std::max(*y1, int(v->sy));
+    const bool wheels = behind || size >= GHOST_WHEELS_PIXELS;
+    init_3d_transformation();
+    drawn[0] = transform_ghost_mesh(&meshes[0], m[0]);
+    for (int i = 1; i < 5 && wheels && drawn[0]; i++)
+        if (ghost_part(i)) {
+            wheel_matrix(p, *ghost_part(i), i - 1, m[0], &m[i]);
+            drawn[i] = transform_ghost_mesh(&meshes[i], m[i]);
         }
-    }
+    finish_3d_transformation();
+}
+
+// Draws the transformed parts over the view and puts every other pixel of their box back:
+// only the box is kept from under them.
+static void draw_see_through(const bool drawn[5])
+{
+    const int w = int(GSCREEN_WIDTH), h = int(GSCREEN_HEIGHT);
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int i = 0; i < 5; i++)
+        if (drawn[i])
+            ghost_mesh_box(meshes[i], &x0, &y0, &x1, &y1);
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, w - 1);
+    y1 = std::min(y1, h - 1);
+    if (x0 > x1 || y0 > y1)
+        return;
+    static std::vector<uint8_t> under;
+    under.resize(size_t(w) * size_t(h));
+    for (int y = y0; y <= y1; y++)
+        std::memcpy(&under[size_t(y) * size_t(w) + size_t(x0)], scr_buffer + size_t(y) * size_t(w) + x0,
+                    size_t(x1 - x0 + 1));
+    for (int i = 0; i < 5; i++)
+        if (drawn[i])
+            draw_ghost_mesh(meshes[i], ghost_part(i));
+    ghost_blend(scr_buffer, under.data(), w, x0, y0, x1, y1);
 }
 
 void draw_ghost()
 {
     const GHOST_POSE* p = ghost_pose();
-    OBJECT* body = race_objects.car;
-    if (!p || !body || !scr_buffer)
+    if (!p || !race_objects.car || !scr_buffer || inside_own_car(*p))
         return;
-    static MATRIX body_m, wheel_m[4];
-    pose_matrices(*p, body, race_objects.tire, &body_m, wheel_m);
-    OBJECT* parts[5] = {body, race_objects.tire[0], race_objects.tire[1], race_objects.tire[2],
-                        race_objects.tire[3]};
-    MATRIX* ghost_m[5] = {&body_m, &wheel_m[0], &wheel_m[1], &wheel_m[2], &wheel_m[3]};
-    MATRIX* own_m[5] = {};
-    uint32_t flags[5] = {};
-    // All five parts go through one clipper frame, so the box of what they will draw is known
-    // before drawing and only that part of the view is kept for the see-through pattern.
-    init_3d_transformation();
-    for (int i = 0; i < 5; i++) {
-        if (!parts[i])
-            continue;
-        own_m[i] = parts[i]->matrix;
-        parts[i]->matrix = ghost_m[i];
-        transform_alone(parts[i]);
-        flags[i] = parts[i]->flags;
-    }
-    finish_3d_transformation();
-    const int w = int(GSCREEN_WIDTH), h = int(GSCREEN_HEIGHT);
-    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    bool fresh = meshes_made;
     for (int i = 0; i < 5; i++)
-        if (parts[i]) {
-            parts[i]->flags = flags[i];
-            face_box(parts[i], &x0, &y0, &x1, &y1);
-        }
-    x0 = std::max(x0, 0);
-    y0 = std::max(y0, 0);
-    x1 = std::min(x1, w - 1);
-    y1 = std::min(y1, h - 1);
-    if (x0 <= x1 && y0 <= y1) {
-        static std::vector<uint8_t> under;
-        under.resize(size_t(w) * size_t(h));
-        for (int y = y0; y <= y1; y++)
-            std::memcpy(&under[size_t(y) * size_t(w) + size_t(x0)], scr_buffer + size_t(y) * size_t(w) + x0,
-                        size_t(x1 - x0 + 1));
-        show_all_objects = 0;
-        for (int i = 0; i < 5; i++)
-            if (parts[i] && !(parts[i]->flags & 1)) {
-                selected_object = int32_t(parts[i] - object_list.objects);
-                draw_world();
-            }
-        ghost_blend(scr_buffer, under.data(), w, x0, y0, x1, y1);
-    }
-    for (int i = 0; i < 5; i++)
-        if (parts[i])
-            parts[i]->matrix = own_m[i];
-    show_all_objects = 1;
-    selected_object = 0;
+        fresh = fresh && mesh_source[i] == ghost_part(i);
+    if (!fresh)
+        make_meshes();
+    bool drawn[5] = {};
+    transform_parts(*p, drawn);
+    draw_see_through(drawn);
 }

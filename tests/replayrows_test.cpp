@@ -7,11 +7,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
+#include "game/highscore.h"
 #include "game/replay.h"
 #include "game/racestate.h"
 #include "game/replayrows.h"
+#include "game/vcr.h"
 #include "replay_sample.h"
 #include "run_program.h"
 
@@ -98,6 +102,44 @@ TEST(ReplayFitsRow, ARowPlaysOnlyAReplayOfItsOwnTime)
     for (const auto& c : cases)
         EXPECT_EQ(replay_fits_row(c.row, c.race_time, laps, c.laps_done, table), c.fits)
             << "row " << c.row << ", time " << c.race_time << ", laps " << c.laps_done;
+}
+
+// The refusals a row's replay can meet are said on the table's one line of 39 characters in
+// words that keep their meaning, not cut in the middle of the reason.
+TEST_F(ReplayRows, RefusalsFitTheLineBelowTheTable)
+{
+    const auto write = [](const std::string& path, const std::vector<uint8_t>& bytes) {
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    std::streamsize(bytes.size()));
+    };
+    write("track.asc", {'n', 'o', 't', ' ', 'i', 't'});
+    const std::vector<uint8_t> good = encode_replay(sample());
+    std::vector<uint8_t> newer = good;
+    newer[4] = uint8_t(REPLAY_VERSION + 1);
+    write("empty.rpl", {});
+    write("header.rpl", std::vector<uint8_t>(good.begin(), good.begin() + 12));
+    write("controls.rpl", std::vector<uint8_t>(good.begin(), good.end() - 20));
+    write("newer.rpl", newer);
+    write("other.rpl", good);
+    const struct {
+        const char* file;
+        const char* line;
+    } cases[] = {
+        {"missing.rpl", "The replay file cannot be opened"},
+        {"empty.rpl", "The replay file is too short"},
+        {"header.rpl", "The replay file is cut short"},
+        {"controls.rpl", "The replay file is cut short"},
+        {"newer.rpl", "The replay is from a newer version"},
+        {"other.rpl", "The replay is of another track"},
+    };
+    for (const auto& c : cases) {
+        std::string msg;
+        EXPECT_FALSE(play_replay("track.asc", c.file, &msg)) << c.file;
+        const std::string line = replay_table_line(msg);
+        EXPECT_LE(line.size(), 39u) << msg;
+        EXPECT_EQ(line, c.line) << c.file << ": " << msg;
+    }
+    EXPECT_EQ(replay_table_line("This row has no replay"), "This row has no replay");
 }
 
 } // namespace

@@ -167,13 +167,30 @@ static void draw_table(const bool* entered)
     }
 }
 
-// A message cut at a word to the 39 characters a line of the screen holds.
-static std::string screen_line(const std::string& m)
+std::string replay_table_line(const std::string& m)
 {
-    if (m.size() <= 39)
+    constexpr size_t LINE = 39;
+    if (m.size() <= LINE)
         return m;
-    const size_t cut = m.rfind(' ', 39);
-    return m.substr(0, cut == std::string::npos ? 39 : cut);
+    // The longer replay messages by their kind, in words that fit.
+    static const struct {
+        const char* starts;
+        const char* says;
+    } kinds[] = {
+        {"The replay was recorded on another track", "The replay is of another track"},
+        {"The replay was recorded with another car", "The replay is of another car file"},
+        {"The replay was made by a newer version", "The replay is from a newer version"},
+        {"The replay's race runs differently", "Replay runs differently in this version"},
+        {"The replay file is too short", "The replay file is too short"},
+        {"The replay file is cut short", "The replay file is cut short"},
+        {"The replay file is damaged", "The replay file is damaged"},
+        {"Cannot open the replay", "The replay file cannot be opened"},
+    };
+    for (const auto& k : kinds)
+        if (m.compare(0, std::strlen(k.starts), k.starts) == 0)
+            return k.says;
+    const size_t cut = m.rfind(' ', LINE);
+    return m.substr(0, cut == std::string::npos ? LINE : cut);
 }
 
 // The row marker and the replay marks: ">" before the selected row, "R" after each row that
@@ -190,7 +207,7 @@ static void draw_replay_marks(int selected)
     gr_setcolor(0);
     gr_fillrect(8, 189, 311, 199);
     if (!replay_message.empty())
-        center_3d(screen_line(replay_message).c_str(), 160, 191, COLOR_MESSAGE);
+        center_3d(replay_table_line(replay_message).c_str(), 160, 191, COLOR_MESSAGE);
     else
         center_3d("V: WATCH ROW  L: WATCH LAST RACE", 160, 191, COLOR_ROW);
 }

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // One row of the table, exactly as stored in the file.
 struct highscore_entry {
@@ -53,6 +54,11 @@ bool read_highscore_file(const char* path, highscore_entry* table);
 // only after a complete, flushed write; on any failure the old file stays as it was. False
 // (errno set) on failure.
 bool write_highscore_file(const char* path, const highscore_entry* table);
+
+// A replay message as the line below the table shows it (39 characters): as it is when it
+// fits, else the short words of its kind (another track, damaged file, ...), else cut at a
+// word.
+std::string replay_table_line(const std::string& message);
 
 // Prints message followed by the description of errno (as perror does) and ends the program
 // with exit code 0: the front end's answer to a missing picture or table file.

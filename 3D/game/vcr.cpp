@@ -354,10 +354,10 @@ void draw_replay_sign()
     if (!scr_buffer || !spr_font.data || h < 20)
         return;
     vcr.clean.assign(scr_buffer, scr_buffer + size_t(w) * size_t(h));
-    const int f = std::max(vcr.cur, 0);
-    const uint32_t steps = vcr.rep && size_t(f) < vcr.step_at.size() ? vcr.step_at[size_t(f)] : 0;
+    // The race's own time, as the dashboard shows it (0 through the countdown, held at the
+    // finish), so that the sign and the race's clocks agree.
     char t[16], text[48];
-    format_time(uint32_t(uint64_t(steps) * 100 / 70), t, sizeof t);
+    format_time(dashboard_time(), t, sizeof t);
     const bool at_end = vcr.rep && vcr.cur >= frame_count() - 1;
     std::snprintf(text, sizeof text, "REPLAY %s %s", t,
                   at_end ? "END" : vcr.paused ? "PAUSE" : speed_names[vcr.speed]);

@@ -215,6 +215,8 @@ void do_3d_transformation(ANGLE a, VECTOR translate1, VECTOR translate2, VECTOR 
 {
     MATRIX scene;
     create_rotation_matrix(&scene, a, scale, translate1, translate2);
+    const MATRIX* planes_of = nullptr;
+    const VIEW_PLANES* planes = nullptr;
     for (uint32_t o = 0; o < object_list.num_objects; o++) {
         OBJECT* obj = &object_list.objects[o];
         if (!object_selected(*obj, static_cast<int>(o))) {
@@ -222,7 +224,18 @@ void do_3d_transformation(ANGLE a, VECTOR translate1, VECTOR translate2, VECTOR 
             continue;
         }
         const MATRIX& m = obj->matrix ? *obj->matrix : scene;
-        if (!object_in_depth_range(obj, m) || object_beside_view(*obj, m)) {
+        if (!object_in_depth_range(obj, m)) {
+            obj->flags |= 1;
+            continue;
+        }
+        // The matrices stay as they are through the call: the planes are looked up again only
+        // when the next object has another matrix.
+        if (&m != planes_of) {
+            planes = &view_planes(m);
+            planes_of = &m;
+        }
+        const double c[3] = {obj->center.p[0], obj->center.p[1], obj->center.p[2]};
+        if (sphere_beside(*planes, c, obj->radius)) {
             obj->flags |= 1;
             continue;
         }

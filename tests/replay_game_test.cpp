@@ -43,23 +43,30 @@ void keep(const std::string& from, const char* as)
         fs::copy_file(from, dir / as, fs::copy_options::overwrite_existing);
 }
 
+// The game on the circuit, started as a player starts it, headless, driven by script from
+// its run folder dir; with autopilot the car drives itself once a race starts.
+RUN_RESULT run_game(const std::string& dir, const std::string& script, bool autopilot = true)
+{
+    write_file(dir + "/game.script", script);
+    std::vector<std::string> env = HEADLESS;
+    env.push_back("ZORVEX_SCRIPT=" + dir + "/game.script");
+    if (autopilot)
+        env.push_back("ZORVEX_AUTOPILOT=1");
+    return run_program(ZV_PROGRAM, {"circuit.asc"}, dir, env);
+}
+
 } // namespace
 
 TEST(ReplayGame, FinishedRaceKeepsItsReplaysAndTheTablePlaysThem)
 {
     const std::string dir = frontend_run_folder("replay_game", false);
-    write_file(dir + "/game.script",
-               "10 press Space\n35 press 3\n40 press Return\n"
-               "5000 shot prompt.png\n5005 type Ann\n5010 press Return\n"
-               "5020 shot table.png\n"
-               "5030 press L\n5600 shot last.png\n5610 press Escape\n"
-               "5620 shot table2.png\n"
-               "5630 press Up\n5640 press V\n6200 shot row0.png\n6210 press Escape\n"
-               "6220 shot table3.png\n6230 press Escape\n6240 press Q\n6250 press Return\n");
-    std::vector<std::string> env = HEADLESS;
-    env.push_back("ZORVEX_SCRIPT=" + dir + "/game.script");
-    env.push_back("ZORVEX_AUTOPILOT=1");
-    const RUN_RESULT r = run_program(ZV_PROGRAM, {"circuit.asc"}, dir, env);
+    const RUN_RESULT r = run_game(dir, "10 press Space\n35 press 3\n40 press Return\n"
+                                       "5000 shot prompt.png\n5005 type Ann\n5010 press Return\n"
+                                       "5020 shot table.png\n"
+                                       "5030 press L\n5600 shot last.png\n5610 press Escape\n"
+                                       "5620 shot table2.png\n"
+                                       "5630 press Up\n5640 press V\n6200 shot row0.png\n6210 press Escape\n"
+                                       "6220 shot table3.png\n6230 press Escape\n6240 press Q\n6250 press Return\n");
     ASSERT_EQ(r.code, 0) << r.err;
 
     // The last race and the rows it entered (best lap and a 3-lap total) have their replay.
@@ -109,11 +116,7 @@ std::string two_races(bool with_g)
     if (with_g)
         script += "5100 press G\n";
     script += "5260 shot ghost1.png\n5300 shot ghost2.png\n5310 press Escape\n5320 press Q\n5330 press Return\n";
-    write_file(dir + "/game.script", script);
-    std::vector<std::string> env = HEADLESS;
-    env.push_back("ZORVEX_SCRIPT=" + dir + "/game.script");
-    env.push_back("ZORVEX_AUTOPILOT=1");
-    const RUN_RESULT r = run_program(ZV_PROGRAM, {"circuit.asc"}, dir, env);
+    const RUN_RESULT r = run_game(dir, script);
     EXPECT_EQ(r.code, 0) << r.err;
     return dir;
 }
@@ -191,19 +194,15 @@ TEST(ReplayGame, TitleViewHiscoresPlaysTheSelectedRowsReplayAndEscGoesBackAStepA
     const std::string dir = frontend_run_folder("hiscores_view", false);
     // A race that enters the totals at row 1; back at the title, View Hiscores: row 2 has no
     // replay, row 1 plays; Esc leaves the replay for the table, Esc the table for the title.
-    write_file(dir + "/game.script", "10 press Space\n35 press 3\n40 press Return\n"
-                                     "5000 type Ann\n5010 press Return\n5030 press Escape\n"
-                                     "5040 press V\n5045 shot title.png\n5050 press Return\n"
-                                     "5060 shot table.png\n"
-                                     "5070 press Down\n5080 press V\n5090 shot no_replay.png\n"
-                                     "5100 press Up\n5110 press V\n"
-                                     "5400 shot replay1.png\n5470 shot replay2.png\n5480 press Escape\n"
-                                     "5490 shot table_back.png\n5500 press Escape\n5510 shot title_back.png\n"
-                                     "5520 press Q\n5525 press Return\n");
-    std::vector<std::string> env = HEADLESS;
-    env.push_back("ZORVEX_SCRIPT=" + dir + "/game.script");
-    env.push_back("ZORVEX_AUTOPILOT=1");
-    const RUN_RESULT r = run_program(ZV_PROGRAM, {"circuit.asc"}, dir, env);
+    const RUN_RESULT r = run_game(dir, "10 press Space\n35 press 3\n40 press Return\n"
+                                       "5000 type Ann\n5010 press Return\n5030 press Escape\n"
+                                       "5040 press V\n5045 shot title.png\n5050 press Return\n"
+                                       "5060 shot table.png\n"
+                                       "5070 press Down\n5080 press V\n5090 shot no_replay.png\n"
+                                       "5100 press Up\n5110 press V\n"
+                                       "5400 shot replay1.png\n5470 shot replay2.png\n5480 press Escape\n"
+                                       "5490 shot table_back.png\n5500 press Escape\n5510 shot title_back.png\n"
+                                       "5520 press Q\n5525 press Return\n");
     ASSERT_EQ(r.code, 0) << r.err;
     highscore_entry t[HIGHSCORE_ROWS];
     ASSERT_TRUE(read_highscore_file((dir + "/data/highscor.hi").c_str(), t));
@@ -268,13 +267,10 @@ TEST(ReplayGame, DamagedOrForeignRowReplaysSayWhyAndTheTableStays)
     std::string msg;
     ASSERT_TRUE(write_replay_file((dir + "/data/hisc02.rpl").c_str(), other, &msg)) << msg;
     ASSERT_TRUE(write_replay_file((dir + "/data/hisc03.rpl").c_str(), foreign, &msg)) << msg;
-    write_file(dir + "/game.script", "10 press Space\n40 press V\n50 press Return\n60 shot table.png\n"
-                                     "70 press V\n80 shot row1.png\n90 press Down\n100 press V\n"
-                                     "110 shot row2.png\n120 press Down\n130 press V\n140 shot row3.png\n"
-                                     "150 press Escape\n160 press Q\n165 press Return\n");
-    std::vector<std::string> env = HEADLESS;
-    env.push_back("ZORVEX_SCRIPT=" + dir + "/game.script");
-    const RUN_RESULT r = run_program(ZV_PROGRAM, {"circuit.asc"}, dir, env);
+    const RUN_RESULT r = run_game(dir, "10 press Space\n40 press V\n50 press Return\n60 shot table.png\n"
+                                       "70 press V\n80 shot row1.png\n90 press Down\n100 press V\n"
+                                       "110 shot row2.png\n120 press Down\n130 press V\n140 shot row3.png\n"
+                                       "150 press Escape\n160 press Q\n165 press Return\n", false);
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out.find("Replay of"), std::string::npos) << "no replay played: " << r.out;
     // Each says its own reason on the line below the table; the rows above it stay but for
@@ -312,13 +308,9 @@ TEST(ReplayGame, ReplaysThatCannotBeWrittenCostOnlyTheReplays)
     // Names taken by folders: every replay write fails, the table's does not.
     fs::create_directories(dir + "/data/lastrace.rpl/x");
     fs::create_directories(dir + "/data/hisc00.rpl/x");
-    write_file(dir + "/game.script", "10 press Space\n35 press 3\n40 press Return\n"
-                                     "5000 type Ann\n5010 press Return\n5020 shot table.png\n"
-                                     "5030 press Escape\n5040 press Q\n5050 press Return\n");
-    std::vector<std::string> env = HEADLESS;
-    env.push_back("ZORVEX_SCRIPT=" + dir + "/game.script");
-    env.push_back("ZORVEX_AUTOPILOT=1");
-    const RUN_RESULT r = run_program(ZV_PROGRAM, {"circuit.asc"}, dir, env);
+    const RUN_RESULT r = run_game(dir, "10 press Space\n35 press 3\n40 press Return\n"
+                                       "5000 type Ann\n5010 press Return\n5020 shot table.png\n"
+                                       "5030 press Escape\n5040 press Q\n5050 press Return\n");
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("Cannot write the replay data/lastrace.rpl"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Cannot write the replay data/hisc00.rpl"), std::string::npos) << r.err;

@@ -30,6 +30,7 @@
 #include "frame.h"
 #include "kalmend.h"
 #include "mylib/platform.h"
+#include "settings.h"
 
 static constexpr size_t GHOST_AHEAD = 20;
 
@@ -70,10 +71,7 @@ int main(int argc, char** argv)
     platform_init();
     startup(3, args);
     read_options(3, args);
-    SCREEN_WIDTH = 320;
-    SCREEN_HEIGHT = 200;
-    SCREEN_CENTERX = 160;
-    SCREEN_CENTERY = 99;
+    set_screen_geometry(true);
     load_race_graphics();
     car_num = car;
     laps_per_race = 3;

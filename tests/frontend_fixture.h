@@ -64,10 +64,7 @@ inline void frontend_script(const std::string& text)
 inline void frontend_screen()
 {
     frontend_platform_once();
-    SCREEN_WIDTH = 320;
-    SCREEN_HEIGHT = 200;
-    SCREEN_CENTERX = 160;
-    SCREEN_CENTERY = 99;
+    set_screen_geometry(true);
     keyboard_reset();
     frontend_script("# no events: a fresh virtual clock\n");
 }

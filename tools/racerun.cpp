@@ -15,6 +15,7 @@
 #include "kalmend.h"
 #include "mylib/events.h"
 #include "mylib/platform.h"
+#include "settings.h"
 
 int main(int argc, char** argv)
 {
@@ -36,10 +37,7 @@ int main(int argc, char** argv)
     platform_init();
     quit_handler = exit_screen;
     startup(argc, argv);
-    SCREEN_WIDTH = 320;
-    SCREEN_HEIGHT = 200;
-    SCREEN_CENTERX = 160;
-    SCREEN_CENTERY = 99;
+    set_screen_geometry(true);
     read_options(argc, argv);
     const int mode = race_once(argv[1], car, laps);
     for (int i = 2; i + 1 < argc; i++) {

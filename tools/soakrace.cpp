@@ -15,6 +15,7 @@
 #include "kalmend.h"
 #include "mylib/events.h"
 #include "mylib/platform.h"
+#include "settings.h"
 
 // Resident set size of this process in kB, from /proc.
 static long resident_kb()
@@ -48,10 +49,7 @@ int main(int argc, char** argv)
     platform_init();
     quit_handler = exit_screen;
     startup(argc, argv);
-    SCREEN_WIDTH = 320;
-    SCREEN_HEIGHT = 200;
-    SCREEN_CENTERX = 160;
-    SCREEN_CENTERY = 99;
+    set_screen_geometry(true);
     read_options(argc, argv);
     long at_lap10 = -1, last = -1;
     int laps = 0;

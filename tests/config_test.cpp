@@ -13,6 +13,7 @@
 #include "game/controls.h"
 #include "game/racestate.h"
 #include "mylib/display.h"
+#include "scripted_run.h"
 
 namespace {
 
@@ -166,8 +167,6 @@ TEST(Settings, TheLastRaceChosenIsWhatTheEditorsTestDriveTakes)
 }
 
 // ---- scripted games ----
-
-const std::vector<std::string> HEADLESS = {"ZORVEX_VIDEO=null", "ZORVEX_AUDIO=null", "ZORVEX_PROCESSOR=5"};
 
 RUN_RESULT play_with(const std::string& dir, const std::string& settings, const std::string& script)
 {

@@ -9,18 +9,11 @@
 #include "3d_io.h"
 #include "3d_mat.h"
 #include "scene.h"
+#include "scripted_run.h"
 
 namespace {
 
-const std::vector<std::string> HEADLESS = {"ZORVEX_VIDEO=null", "ZORVEX_AUDIO=null", "ZORVEX_PROCESSOR=5"};
-
 // Alt+letter as a user types it.
-std::string alt(int tick, char letter)
-{
-    return std::to_string(tick) + " key Left Alt down\n" + std::to_string(tick + 1) + " press " +
-           letter + "\n" + std::to_string(tick + 2) + " key Left Alt up\n";
-}
-
 // The default material, loaded once for the in-process reads of saved files.
 void default_material_once()
 {
@@ -79,10 +72,7 @@ std::string session_script(int circuit_y)
 TEST(EditorSession, LoadZoomUniteViewRenameSaveQuit)
 {
     const std::string dir = frontend_run_folder("ed_run", false);
-    write_file(dir + "/editor.script", session_script(circuit_row_y(dir)));
-    std::vector<std::string> env = HEADLESS;
-    env.push_back("ZORVEX_SCRIPT=" + dir + "/editor.script");
-    RUN_RESULT r = run_program(ZV_PROGRAM, {}, dir, env);
+    RUN_RESULT r = run_editor(dir, session_script(circuit_row_y(dir)));
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.out.find("Zorvex V 0.9"), std::string::npos) << "the exit screen";
     EXPECT_EQ(r.err, "");
@@ -149,18 +139,9 @@ TEST(EditorSession, LoadByNameUniteAGridAndSave)
     s += alt(70, 'e') + alt(75, 'u') + "120 shot grid_unite.png\n130 press Return\n140 shot grid_merged.png\n";
     s += alt(150, 'f') + alt(155, 's') + "165 type merged.asc\n180 press Return\n";
     s += "200 press Escape\n210 press y\n";
-    write_file(dir + "/editor.script", s);
-    std::vector<std::string> env = HEADLESS;
-    env.push_back("ZORVEX_SCRIPT=" + dir + "/editor.script");
-    RUN_RESULT r = run_program(ZV_PROGRAM, {}, dir, env);
+    RUN_RESULT r = run_editor(dir, s);
     EXPECT_EQ(r.code, 0) << r.err;
-    const fs::path shots = fs::path(ZV_BINARY_DIR) / "screenshots" / "editor";
-    fs::create_directories(shots);
-    for (const char* name : {"grid", "grid_unite", "grid_merged"}) {
-        const std::string file = dir + "/" + name + ".png";
-        ASSERT_TRUE(fs::exists(file)) << name;
-        fs::copy_file(file, shots / (std::string(name) + ".png"), fs::copy_options::overwrite_existing);
-    }
+    keep_shots(dir, "editor", {"grid", "grid_unite", "grid_merged"});
     EXPECT_NE(file_bytes(dir + "/grid.png"), file_bytes(dir + "/grid_merged.png"));
     ASSERT_EQ(::chdir(dir.c_str()), 0);
     frontend_platform_once();

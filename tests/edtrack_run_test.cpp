@@ -5,38 +5,13 @@
 #include "editor/edtrack.h"
 #include "frontend_fixture.h"
 #include "ring_track.h"
+#include "scripted_run.h"
 
 namespace {
-
-const std::vector<std::string> HEADLESS = {"ZORVEX_VIDEO=null", "ZORVEX_AUDIO=null", "ZORVEX_PROCESSOR=5"};
-
-std::string alt(int tick, char letter)
-{
-    return std::to_string(tick) + " key Left Alt down\n" + std::to_string(tick + 1) + " press " +
-           letter + "\n" + std::to_string(tick + 2) + " key Left Alt up\n";
-}
 
 std::string load(const char* name)
 {
     return alt(10, 'f') + alt(15, 'l') + "25 type " + name + "\n40 press Return\n";
-}
-
-RUN_RESULT run_editor(const std::string& dir, const std::string& script, std::vector<std::string> env = HEADLESS)
-{
-    write_file(dir + "/editor.script", script);
-    env.push_back("ZORVEX_SCRIPT=" + dir + "/editor.script");
-    return run_program(ZV_PROGRAM, {}, dir, env);
-}
-
-void keep_shots(const std::string& dir, std::initializer_list<const char*> names)
-{
-    const fs::path shots = fs::path(ZV_BINARY_DIR) / "screenshots" / "editor";
-    fs::create_directories(shots);
-    for (const char* name : names) {
-        const std::string file = dir + "/" + name + ".png";
-        ASSERT_TRUE(fs::exists(file)) << name;
-        fs::copy_file(file, shots / (std::string(name) + ".png"), fs::copy_options::overwrite_existing);
-    }
 }
 
 TEST(EditorTrackCheck, ABrokenRingIsReportedWithItsElementOutlined)
@@ -53,7 +28,7 @@ TEST(EditorTrackCheck, ABrokenRingIsReportedWithItsElementOutlined)
     s += "200 press Escape\n210 press y\n";
     RUN_RESULT r = run_editor(dir, s);
     EXPECT_EQ(r.code, 0) << r.err;
-    keep_shots(dir, {"trackcheck_loaded", "trackcheck_report", "trackcheck_outline", "trackcheck_redrawn",
+    keep_shots(dir, "editor", {"trackcheck_loaded", "trackcheck_report", "trackcheck_outline", "trackcheck_redrawn",
                      "testdrive_refused"});
     const auto shot = [&](const char* n) { return file_bytes(dir + "/" + n + ".png"); };
     EXPECT_FALSE(shot("trackcheck_outline") == shot("trackcheck_loaded"));
@@ -92,7 +67,7 @@ TEST(EditorTestDrive, TheAutopilotFinishesAndTheEditorComesBackAsItWas)
     env.push_back("ZORVEX_AUTOPILOT=1");
     RUN_RESULT r = run_editor(dir, s, env);
     EXPECT_EQ(r.code, 0) << r.err;
-    keep_shots(dir, {"testdrive_before", "testdrive_race", "testdrive_after"});
+    keep_shots(dir, "editor", {"testdrive_before", "testdrive_race", "testdrive_after"});
     EXPECT_TRUE(file_bytes(dir + "/testdrive_after.png") == file_bytes(dir + "/testdrive_before.png"));
     EXPECT_FALSE(file_bytes(dir + "/testdrive_race.png") == file_bytes(dir + "/testdrive_before.png"));
     // The scene saved after the drive is the circuit as loaded.

@@ -5,10 +5,9 @@
 
 #include "frontend_fixture.h"
 #include "game/highscore.h"
+#include "scripted_run.h"
 
 namespace {
-
-const std::vector<std::string> HEADLESS = {"ZORVEX_VIDEO=null", "ZORVEX_AUDIO=null", "ZORVEX_PROCESSOR=5"};
 
 struct GAME_RUN {
     RUN_RESULT r;
@@ -38,15 +37,6 @@ bool exit_screen_shown(const GAME_RUN& g)
 {
     return g.r.out.find("Are you sure you have seen everything???") != std::string::npos;
 }
-
-struct PNG {
-    uint32_t* px = nullptr;
-    int w = 0, h = 0;
-    explicit PNG(const std::string& path) { read_png_rgb(path.c_str(), &px, &w, &h); }
-    ~PNG() { std::free(px); }
-    PNG(const PNG&) = delete;
-    PNG& operator=(const PNG&) = delete;
-};
 
 // Share of the pixels in rows y1..y2 that differ between two shots of the same size.
 double differing(const PNG& a, const PNG& b, int y1, int y2)

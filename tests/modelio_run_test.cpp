@@ -8,10 +8,9 @@
 #include <set>
 
 #include "frontend_fixture.h"
+#include "scripted_run.h"
 
 namespace {
-
-const std::vector<std::string> HEADLESS = {"ZORVEX_VIDEO=null", "ZORVEX_AUDIO=null", "ZORVEX_PROCESSOR=5"};
 
 // A run folder whose material folder is a copy: imports write into it.
 std::string import_run_folder(const char* tag)
@@ -30,17 +29,6 @@ RUN_RESULT tool(const char* name, const std::vector<std::string>& args, const st
     return run_program(std::string(ZV_BINARY_DIR) + "/" + name, args, dir, {});
 }
 
-void keep_shots(const std::string& dir, const std::vector<const char*>& names)
-{
-    const fs::path shots = fs::path(ZV_BINARY_DIR) / "screenshots" / "import";
-    fs::create_directories(shots);
-    for (const char* name : names) {
-        const std::string file = dir + "/" + name + ".png";
-        ASSERT_TRUE(fs::exists(file)) << name;
-        fs::copy_file(file, shots / (std::string(name) + ".png"), fs::copy_options::overwrite_existing);
-    }
-}
-
 // Distinct colours in a screenshot: a black or empty screen has one or two.
 size_t colours(const std::string& png)
 {
@@ -51,12 +39,6 @@ size_t colours(const std::string& png)
     std::set<uint32_t> seen(px, px + size_t(w) * size_t(h));
     std::free(px);
     return seen.size();
-}
-
-std::string alt(int tick, char letter)
-{
-    return std::to_string(tick) + " key Left Alt down\n" + std::to_string(tick + 1) + " press " +
-           letter + "\n" + std::to_string(tick + 2) + " key Left Alt up\n";
 }
 
 } // namespace
@@ -86,17 +68,15 @@ TEST(ModelRun, CircuitAsObjAndGltfImportedPassesTrackcheckAndRaces)
     const std::string script = "10 press Space\n35 press 3\n40 press Return\n900 shot track_race.png\n"
                                "6000 type Bob\n6010 press Return\n6020 shot track_table.png\n"
                                "6030 press Escape\n6040 press Q\n6050 press Return\n";
-    write_file(dir + "/race.script", script);
     std::vector<std::string> env = HEADLESS;
-    env.push_back("ZORVEX_SCRIPT=" + dir + "/race.script");
     env.push_back("ZORVEX_AUTOPILOT=1");
-    const RUN_RESULT r = run_program(ZV_PROGRAM, {"imported_obj.asc"}, dir, env);
+    const RUN_RESULT r = run_script(dir, "race", script, {"imported_obj.asc"}, env);
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_GT(colours(dir + "/track_race.png"), 40u);
     EXPECT_NE(file_bytes(dir + "/data/highscor.hi"),
               file_bytes(std::string(ZV_GAME_DIR) + "/data/highscor.hi"))
         << "the race was finished and entered";
-    keep_shots(dir, {"track_race", "track_table"});
+    keep_shots(dir, "import", {"track_race", "track_table"});
 }
 
 namespace {
@@ -154,10 +134,7 @@ TEST(ModelRun, EditorImportsATexturedModelShowsItAndExportsIt)
     s += alt(460, 'f') + alt(470, 'x') + "480 type crate.gltf\n500 press Return\n";
     // The imported crate is an unsaved change: quitting asks, and Discard ends.
     s += "520 press Escape\n530 press d\n";
-    write_file(dir + "/editor.script", s);
-    std::vector<std::string> env = HEADLESS;
-    env.push_back("ZORVEX_SCRIPT=" + dir + "/editor.script");
-    const RUN_RESULT r = run_program(ZV_PROGRAM, {}, dir, env);
+    const RUN_RESULT r = run_editor(dir, s);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(fs::exists(dir + "/material/quarters.mat"));
@@ -169,7 +146,7 @@ TEST(ModelRun, EditorImportsATexturedModelShowsItAndExportsIt)
     EXPECT_GT(colours(dir + "/import_full.png"), 20u) << "and full screen";
     EXPECT_NE(file_bytes(dir + "/import_name.png"), file_bytes(dir + "/import_views.png"));
     EXPECT_NE(file_bytes(dir + "/import_requester.png"), file_bytes(dir + "/import_name.png"));
-    keep_shots(dir, {"import_requester", "import_name", "import_scale", "import_views", "import_viewer", "import_full"});
+    keep_shots(dir, "import", {"import_requester", "import_name", "import_scale", "import_views", "import_viewer", "import_full"});
 }
 
 TEST(ModelRun, ModelconvSaysWhatWentWrongInOneLine)

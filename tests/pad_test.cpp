@@ -20,6 +20,7 @@
 #include "mylib/keyboard.h"
 #include "mylib/pad.h"
 #include "mylib/script.h"
+#include "scripted_run.h"
 
 namespace {
 
@@ -233,8 +234,6 @@ TEST_F(PadRace, TheNamePickerTypesLetters)
 }
 
 // ---- whole games driven by the script's pad ----
-
-const std::vector<std::string> HEADLESS = {"ZORVEX_VIDEO=null", "ZORVEX_AUDIO=null", "ZORVEX_PROCESSOR=5"};
 
 struct RUN {
     RUN_RESULT r;

@@ -18,10 +18,9 @@
 #include "race_fixture.h"
 #include "run_program.h"
 #include "scene.h"
+#include "scripted_run.h"
 
 namespace {
-
-const std::vector<std::string> HEADLESS = {"ZORVEX_VIDEO=null", "ZORVEX_AUDIO=null", "ZORVEX_PROCESSOR=5"};
 
 std::string script_file(const std::string& dir, const std::string& text)
 {

@@ -10,19 +10,9 @@
 #include "game/highscore.h"
 #include "game/replay.h"
 #include "replay_sample.h"
+#include "scripted_run.h"
 
 namespace {
-
-const std::vector<std::string> HEADLESS = {"ZORVEX_VIDEO=null", "ZORVEX_AUDIO=null", "ZORVEX_PROCESSOR=5"};
-
-struct PNG {
-    uint32_t* px = nullptr;
-    int w = 0, h = 0;
-    explicit PNG(const std::string& path) { read_png_rgb(path.c_str(), &px, &w, &h); }
-    ~PNG() { std::free(px); }
-    PNG(const PNG&) = delete;
-    PNG& operator=(const PNG&) = delete;
-};
 
 int differing(const std::string& a, const std::string& b)
 {
@@ -47,12 +37,10 @@ void keep(const std::string& from, const char* as)
 // its run folder dir; with autopilot the car drives itself once a race starts.
 RUN_RESULT run_game(const std::string& dir, const std::string& script, bool autopilot = true)
 {
-    write_file(dir + "/game.script", script);
     std::vector<std::string> env = HEADLESS;
-    env.push_back("ZORVEX_SCRIPT=" + dir + "/game.script");
     if (autopilot)
         env.push_back("ZORVEX_AUTOPILOT=1");
-    return run_program(ZV_PROGRAM, {"circuit.asc"}, dir, env);
+    return run_script(dir, "game", script, {"circuit.asc"}, env);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "replay_sample.h"
 #include "mylib/pngshot.h"
 #include "run_program.h"
+#include "scripted_run.h"
 
 namespace {
 
@@ -110,17 +111,7 @@ TEST(ReplayFile, FailedWriteLeavesTheOldFile)
 
 // ---- end to end ----
 
-const std::vector<std::string> HEADLESS = {"ZORVEX_VIDEO=null", "ZORVEX_AUDIO=null", "ZORVEX_PROCESSOR=5"};
 const std::string RACERUN = std::string(ZV_BINARY_DIR) + "/racerun";
-
-struct PNG {
-    uint32_t* px = nullptr;
-    int w = 0, h = 0;
-    explicit PNG(const std::string& path) { read_png_rgb(path.c_str(), &px, &w, &h); }
-    ~PNG() { std::free(px); }
-    PNG(const PNG&) = delete;
-    PNG& operator=(const PNG&) = delete;
-};
 
 // Pixels that differ between two 320 x 200 shots, leaving out the replay sign (bottom left
 // of the view) and the dashboard's race-time digits, which differ only by the sign.

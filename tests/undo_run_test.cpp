@@ -3,16 +3,9 @@
 // the same as without the detour; a window closed on unsaved changes and the recovery at the
 // next start; Load and Quit asking first. Screenshots go to the build's screenshots/editor.
 #include "frontend_fixture.h"
+#include "scripted_run.h"
 
 namespace {
-
-const std::vector<std::string> HEADLESS = {"ZORVEX_VIDEO=null", "ZORVEX_AUDIO=null", "ZORVEX_PROCESSOR=5"};
-
-std::string alt(int tick, char letter)
-{
-    return std::to_string(tick) + " key Left Alt down\n" + std::to_string(tick + 1) + " press " +
-           letter + "\n" + std::to_string(tick + 2) + " key Left Alt up\n";
-}
 
 // Ctrl+letter pressed at each of the ticks.
 std::string ctrl(std::initializer_list<int> ticks, char letter)
@@ -42,25 +35,6 @@ std::string save_as(int tick, const char* name)
            std::to_string(tick + 30) + " press Return\n";
 }
 
-RUN_RESULT run_editor(const std::string& dir, const std::string& script)
-{
-    write_file(dir + "/editor.script", script);
-    std::vector<std::string> env = HEADLESS;
-    env.push_back("ZORVEX_SCRIPT=" + dir + "/editor.script");
-    return run_program(ZV_PROGRAM, {}, dir, env);
-}
-
-void keep_shots(const std::string& dir, std::initializer_list<const char*> names)
-{
-    const fs::path shots = fs::path(ZV_BINARY_DIR) / "screenshots" / "editor";
-    fs::create_directories(shots);
-    for (const char* name : names) {
-        const std::string file = dir + "/" + name + ".png";
-        ASSERT_TRUE(fs::exists(file)) << name;
-        fs::copy_file(file, shots / (std::string(name) + ".png"), fs::copy_options::overwrite_existing);
-    }
-}
-
 TEST(EditorUndoSession, UndoToTheStartAndRedoSavesWhatTheEditsAloneSave)
 {
     const std::string dir = frontend_run_folder("ed_undo", false);
@@ -77,7 +51,7 @@ TEST(EditorUndoSession, UndoToTheStartAndRedoSavesWhatTheEditsAloneSave)
     ASSERT_FALSE(a.empty());
     EXPECT_TRUE(a == b) << "the undo detour changed the saved scene";
     EXPECT_FALSE(a == read_text_file(dir + "/circuit.asc"));
-    keep_shots(dir, {"undo_loaded", "undo_edited", "undo_start", "undo_redone", "undo_quit"});
+    keep_shots(dir, "editor", {"undo_loaded", "undo_edited", "undo_start", "undo_redone", "undo_quit"});
     // Undone to the start, the screen is the loaded one again (name without the mark); redone,
     // it is the edited one.
     EXPECT_TRUE(file_bytes(dir + "/undo_start.png") == file_bytes(dir + "/undo_loaded.png"));
@@ -100,7 +74,7 @@ TEST(EditorUndoSession, AClosedWindowKeepsTheChangesForTheNextStart)
                             "110 press Escape\n120 press y\n");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_FALSE(fs::exists(dir + "/circuit.asc.autosave"));
-    keep_shots(dir, {"undo_recover", "undo_recovered"});
+    keep_shots(dir, "editor", {"undo_recover", "undo_recovered"});
 
     r = run_editor(dir, load_and_edit() + save_as(260, "b.asc") + "310 press Escape\n330 press y\n");
     EXPECT_EQ(r.code, 0) << r.err;
@@ -144,7 +118,7 @@ TEST(EditorUndoSession, LoadAndQuitAskAboutUnsavedChanges)
     s += "280 press d\n";
     RUN_RESULT r = run_editor(dir, s);
     EXPECT_EQ(r.code, 0) << r.err;
-    keep_shots(dir, {"undo_ask_load", "undo_ask_cancelled", "undo_ask_quit"});
+    keep_shots(dir, "editor", {"undo_ask_load", "undo_ask_cancelled", "undo_ask_quit"});
     EXPECT_FALSE(fs::exists(dir + "/circuit.asc.autosave"));
     EXPECT_FALSE(file_bytes(dir + "/undo_ask_load.png") == file_bytes(dir + "/undo_ask_cancelled.png"));
 }

@@ -159,6 +159,12 @@ extern signed char show_all_objects; // 1: all objects drawn, else only selected
 
 // The first object named exactly name (lowest index), or null.
 OBJECT* find_object_by_name(const char* name);
+
+// The model-space point of corner k of face f of o (a corner of one of o's own points).
+inline const VECTOR& model_corner(const OBJECT* o, uint32_t f, uint32_t k)
+{
+    return o->vectors[o->faces[f].vertices[k].v - o->vertices];
+}
 // Scales the model positions per axis, then recomputes planes, centre and radius.
 void scale_object(OBJECT* obj, VECTOR scale);
 // Centre of the bounding box of vectors and the distance to its maximum corner.

@@ -23,23 +23,11 @@ namespace {
 
 constexpr float START_X = TRACK_START_X, START_Y = TRACK_START_Y;
 
-OBJECT* find_object(const char* name)
-{
-    for (uint32_t i = 0; i < object_list.num_objects; i++)
-        if (std::strcmp(object_list.names[i].name, name) == 0) return &object_list.objects[i];
-    return nullptr;
-}
-
-const VECTOR& corner(const OBJECT* o, uint32_t f, uint32_t k)
-{
-    return o->vectors[o->faces[f].vertices[k].v - o->vertices];
-}
-
 // A top view: road elements in grey with every tenth in blue, the other faces of the road in
 // green, the start point in red and the cameras in yellow.
 void write_map(const char* path)
 {
-    OBJECT* road = find_object("Road");
+    OBJECT* road = find_object_by_name("Road");
     if (!road) return;
     const int W = 800, H = 800;
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
@@ -61,8 +49,8 @@ void write_map(const char* path)
     for (int pass = 0; pass < 2; pass++)
         for (int e = pass ? 0 : n; e < (pass ? n : int(road->num_faces)); e++)
             for (uint32_t c = 0; c < road->faces[e].num; c++) {
-                const VECTOR& a = corner(road, e, c);
-                const VECTOR& b = corner(road, e, (c + 1) % road->faces[e].num);
+                const VECTOR& a = model_corner(road, e, c);
+                const VECTOR& b = model_corner(road, e, (c + 1) % road->faces[e].num);
                 uint32_t col = !pass ? 0x50a050 : e % 10 ? 0xa0a0a0 : 0x4060ff;
                 for (int s = 0; s <= 20; s++) put(a.p[0] + (b.p[0] - a.p[0]) * s / 20, a.p[1] + (b.p[1] - a.p[1]) * s / 20, col);
             }

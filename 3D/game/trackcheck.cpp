@@ -51,18 +51,6 @@ void warning(const char* fmt, int a = 0, int b = 0)
     add(TRACK_WARNING, -1, fmt, a, b);
 }
 
-OBJECT* find_object(const char* name)
-{
-    for (uint32_t i = 0; i < object_list.num_objects; i++)
-        if (std::strcmp(object_list.names[i].name, name) == 0) return &object_list.objects[i];
-    return nullptr;
-}
-
-const VECTOR& corner(const OBJECT* o, uint32_t f, uint32_t k)
-{
-    return o->vectors[o->faces[f].vertices[k].v - o->vertices];
-}
-
 bool same_xy(const VECTOR& a, const VECTOR& b)
 {
     return std::fabs(a.p[0] - b.p[0]) < SAME && std::fabs(a.p[1] - b.p[1]) < SAME;
@@ -77,7 +65,7 @@ double cross_xy(const VECTOR& a, const VECTOR& b, const VECTOR& c)
 bool inside(const OBJECT* road, uint32_t e, const VECTOR& p)
 {
     for (uint32_t k = 0; k < 4; k++)
-        if (right_of_vector(p, corner(road, e, k), corner(road, e, (k + 1) % 4))) return false;
+        if (right_of_vector(p, model_corner(road, e, k), model_corner(road, e, (k + 1) % 4))) return false;
     return true;
 }
 
@@ -89,13 +77,13 @@ void check_element_shapes(const OBJECT* road, int n)
             continue;
         }
         for (uint32_t k = 0; k < 4; k++) {
-            double c = cross_xy(corner(road, e, k), corner(road, e, (k + 1) % 4), corner(road, e, (k + 2) % 4));
+            double c = cross_xy(model_corner(road, e, k), model_corner(road, e, (k + 1) % 4), model_corner(road, e, (k + 2) % 4));
             if (c <= 0) {
                 error_at(e, "road element %d is not convex and counter-clockwise from above (corner %d)", e, int((k + 1) % 4));
                 break;
             }
         }
-        double len = std::hypot(corner(road, e, 1).p[0] - corner(road, e, 0).p[0], corner(road, e, 1).p[1] - corner(road, e, 0).p[1]);
+        double len = std::hypot(model_corner(road, e, 1).p[0] - model_corner(road, e, 0).p[0], model_corner(road, e, 1).p[1] - model_corner(road, e, 0).p[1]);
         if (len < 8) add(TRACK_WARNING, e, "road element %d is very short (%d units): a fast car may skip it", e, int(len));
     }
 }
@@ -109,9 +97,9 @@ void check_shared_edges(const OBJECT* road, int n)
     for (int e = 0; e < n; e++) {
         int d = (e + n - 1) % n;
         if (road->faces[e].num != 4 || road->faces[d].num != 4) continue;
-        if (same_xy(corner(road, e, 1), corner(road, d, 0)) && same_xy(corner(road, e, 2), corner(road, d, 3))) lower_ahead++;
+        if (same_xy(model_corner(road, e, 1), model_corner(road, d, 0)) && same_xy(model_corner(road, e, 2), model_corner(road, d, 3))) lower_ahead++;
         else bad_a.push_back(e);
-        if (same_xy(corner(road, e, 0), corner(road, d, 1)) && same_xy(corner(road, e, 3), corner(road, d, 2))) lower_behind++;
+        if (same_xy(model_corner(road, e, 0), model_corner(road, d, 1)) && same_xy(model_corner(road, e, 3), model_corner(road, d, 2))) lower_behind++;
         else bad_b.push_back(e);
     }
     if (lower_ahead == n || lower_behind == n) return;
@@ -137,8 +125,8 @@ void check_start(const OBJECT* road, int n)
     auto centre = [&](int e) {
         double x = 0, y = 0;
         for (uint32_t k = 0; k < 4; k++) {
-            x += corner(road, e, k).p[0] / 4;
-            y += corner(road, e, k).p[1] / 4;
+            x += model_corner(road, e, k).p[0] / 4;
+            y += model_corner(road, e, k).p[1] / 4;
         }
         return std::pair<double, double>(x, y);
     };
@@ -155,8 +143,8 @@ void check_height(const OBJECT* road, int n)
     float lo = 1e9f, hi = -1e9f;
     for (int e = 0; e < n; e++)
         for (uint32_t k = 0; k < road->faces[e].num; k++) {
-            lo = std::min(lo, corner(road, e, k).p[2]);
-            hi = std::max(hi, corner(road, e, k).p[2]);
+            lo = std::min(lo, model_corner(road, e, k).p[2]);
+            hi = std::max(hi, model_corner(road, e, k).p[2]);
         }
     if (hi > SKID_Z) warning("the road rises above z = 300 (up to %d): skid marks would be hidden", int(std::ceil(hi)));
     if (lo < SKID_Z - 20) warning("the road lies well below z = 300 (down to %d): the car floats over it", int(lo));
@@ -164,7 +152,7 @@ void check_height(const OBJECT* road, int n)
 
 void check_road()
 {
-    OBJECT* road = find_object("Road");
+    OBJECT* road = find_object_by_name("Road");
     if (!road) {
         error("no object \"Road\"");
         return;
@@ -185,7 +173,7 @@ void check_road()
 
 void check_monitor()
 {
-    OBJECT* tv = find_object("TV-MONITOR");
+    OBJECT* tv = find_object_by_name("TV-MONITOR");
     if (!tv) {
         warning("no \"TV-MONITOR\": the track-side TV is not shown");
         return;
@@ -210,12 +198,12 @@ void check_monitor()
 
 void check_objects()
 {
-    OBJECT* radar = find_object("Radar");
+    OBJECT* radar = find_object_by_name("Radar");
     if (!radar) error("no object \"Radar\"");
     else if (radar->detail_level != 0) error("\"Radar\" has detail level %d, not 0", int(radar->detail_level));
     check_monitor();
     for (const char* name : {"giant_w1", "donut"})
-        if (!find_object(name)) report->findings.push_back({TRACK_NOTE, std::string("no \"") + name + "\" (optional)", -1});
+        if (!find_object_by_name(name)) report->findings.push_back({TRACK_NOTE, std::string("no \"") + name + "\" (optional)", -1});
     std::set<uint32_t> levels;
     for (uint32_t i = 0; i < object_list.num_objects; i++) levels.insert(object_list.objects[i].detail_level);
     std::string used = format("Objects: %d, detail levels used:", int(object_list.num_objects), 0);

@@ -12,13 +12,22 @@
 
 #include "3d_fill.h"
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define ZV_VECTOR_SPANS 1
+// The fast loops' instruction sets; a processor with them is chosen at start-up.
+#define ZV_FAST_TARGET __attribute__((target("avx2,bmi2")))
+#else
+#define ZV_VECTOR_SPANS 0
+#endif
+
 bool fill_use_pext = false;
 
 void select_fill_loops()
 {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if ZV_VECTOR_SPANS
     __builtin_cpu_init();
-    fill_use_pext = __builtin_cpu_supports("bmi2");
+    fill_use_pext = __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("avx2");
 #else
     fill_use_pext = false;
 #endif
@@ -83,7 +92,7 @@ static inline __attribute__((always_inline)) void run_pixel(RUN& r, int i)
 // at position 16 - m. Pixels are addressed from the end of the run, so that every position
 // has a fixed offset (-16 .. -1) whatever m is.
 template <int MODE, bool PEXT>
-static inline void draw_run(RUN r, int m)
+static inline __attribute__((always_inline)) void draw_run(RUN r, int m)
 {
     r.scr += m;
     r.zb += m;
@@ -138,11 +147,11 @@ static inline void draw_run(RUN r, int m)
     }
 }
 
+// Any span: depths of any value, any length.
 template <int MODE, bool PEXT>
-void map_span(int x1, int x2, const SPAN_END& l, const SPAN_END& r, int y, const MAP_FACE& face)
+[[gnu::noinline]] static void map_span_general(int x1, int x2, const SPAN_END& l, const SPAN_END& r, int y,
+                             const MAP_FACE& face)
 {
-    if (x2 < x1)
-        return;
     const int n = x2 - x1 + 1;
     const int32_t z1 = l.d;
     const int32_t lu = int32_t(l.u), lv = int32_t(l.w);
@@ -186,6 +195,169 @@ void map_span(int x1, int x2, const SPAN_END& l, const SPAN_END& r, int y, const
         one_run(16, true);
     if (n & 15)
         one_run(n & 15, false);
+}
+
+#if ZV_VECTOR_SPANS
+// The spans of a normal frame: depths 1 .. 2^21 - 1 at both ends and at most 1024 pixels.
+// Every run's end depth then lies between the two, so no run needs the depth's range check,
+// and the count divisions have numerators far below 2^40.
+static inline bool span_is_usual(int n, int32_t z1, int32_t z2)
+{
+    constexpr uint32_t top = (uint32_t(1) << 21) - 1;
+    return n <= 1024 && uint32_t(z1 - 1) < top && uint32_t(z2 - 1) < top;
+}
+
+// u / z and v / z of one run end, both in one vector division. A quotient outside int
+// converts to INT_MIN, and so does -2^31 itself; those few go through quotient_or_numerator,
+// which tells them apart.
+ZV_FAST_TARGET static inline uint64_t divide_run_end(__m128d uv, double z)
+{
+    const __m128d q = _mm_div_pd(uv, _mm_set1_pd(z));
+    const __m128i e = _mm_cvttpd_epi32(q);
+    const __m128i off = _mm_cmpeq_epi32(e, _mm_set1_epi32(INT32_MIN));
+    if (__builtin_expect((_mm_movemask_ps(_mm_castsi128_ps(off)) & 3) != 0, 0)) {
+        const uint32_t u = uint32_t(quotient_or_numerator(_mm_cvtsd_f64(q), _mm_cvtsd_f64(uv)));
+        const uint32_t v = uint32_t(quotient_or_numerator(_mm_cvtsd_f64(_mm_unpackhi_pd(q, q)),
+                                                          _mm_cvtsd_f64(_mm_unpackhi_pd(uv, uv))));
+        return (uint64_t(v) << 32) | u;
+    }
+    return uint64_t(_mm_cvtsi128_si64(e));
+}
+
+// Eight pixels of a run with one depth test: the eight tagged depths in tv against the
+// depth buffer. Where all pass (most groups) the depths are stored at once and only the
+// texels are fetched one by one; where none passes only the texel position moves on.
+template <int MODE>
+ZV_FAST_TARGET static inline __attribute__((always_inline)) void draw_group(RUN& r, __m256i tv)
+{
+    const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.zb));
+    const __m256i kept = _mm256_cmpeq_epi32(_mm256_max_epu32(old, tv), old); // zb >= t
+    const unsigned fail = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(kept)));
+    if (__builtin_expect(fail == 0, 1)) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(r.zb), tv);
+        for (int j = 0; j < 8; j++) {
+            const uint8_t texel = r.map[texel_index<true>(r.uv)];
+            r.scr[j] = MODE == TEXEL_SHADED ? r.shade[texel] : texel;
+            r.uv += r.duv;
+        }
+    } else if (fail == 0xFF) {
+        r.uv += r.duv << 3;
+    } else {
+        uint32_t t = uint32_t(_mm256_cvtsi256_si32(tv));
+        for (int j = 0; j < 8; j++) {
+            if (!(fail & (1u << j))) {
+                const uint8_t texel = r.map[texel_index<true>(r.uv)];
+                r.scr[j] = MODE == TEXEL_SHADED ? r.shade[texel] : texel;
+                r.zb[j] = t;
+            }
+            t += r.dz;
+            r.uv += r.duv;
+        }
+    }
+    r.scr += 8;
+    r.zb += 8;
+}
+
+// What a usual span carries from run to run.
+struct VECTOR_SPAN {
+    RUN run;
+    __m128d uv, step, step16; // u and v numerators (times 65536) and their steps
+    double zd;                // the depth as a double
+    int32_t z, dz;
+    uint32_t tag;
+    uint64_t start;           // the run's first u and v: v in the high half, u in the low
+    __m256i ramp, dz8;        // 0, dz, .. 7 dz; 8 dz
+};
+
+// One run of m pixels of a usual span (FULL: m = 16): the exact coordinates at its end, the
+// steps towards them, the pixels.
+template <int MODE, bool FULL>
+ZV_FAST_TARGET static inline __attribute__((always_inline)) void vector_run(VECTOR_SPAN& s, int m)
+{
+    constexpr bool GROUPS = MODE == TEXEL_CONST || MODE == TEXEL_SHADED;
+    if (FULL)
+        s.uv = _mm_add_pd(s.uv, s.step16);
+    else
+        s.uv = _mm_add_pd(s.uv, _mm_mul_pd(s.step, _mm_set1_pd(double(m))));
+    const int32_t z_end = s.z + m * s.dz;
+    s.zd += double(m * s.dz);
+    const uint64_t end = divide_run_end(s.uv, s.zd);
+    const int64_t us = int32_t(s.start), vs = int32_t(s.start >> 32);
+    const int64_t ue = int32_t(end), ve = int32_t(end >> 32);
+    RUN& run = s.run;
+    run.t = static_cast<uint32_t>(s.z) | s.tag;
+    run.uv = s.start ^ 0x80000000u;
+    if (FULL)
+        run.duv = pack_step((ue - us) >> 4, (ve - vs) >> 4);
+    else
+        run.duv = pack_step(int64_t(double(ue - us) / double(m)), int64_t(double(ve - vs) / double(m)));
+    int left = m;
+    if constexpr (GROUPS) {
+        __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(int32_t(run.t)), s.ramp);
+        for (; left >= 8; left -= 8) {
+            draw_group<MODE>(run, tv);
+            tv = _mm256_add_epi32(tv, s.dz8);
+        }
+        run.t = uint32_t(_mm256_cvtsi256_si32(tv));
+    }
+    if (left > 0) {
+        draw_run<MODE, true>(run, left);
+        run.scr += left;
+        run.zb += left;
+    }
+    s.z = z_end;
+    s.start = end;
+}
+
+// A usual span on a processor with the fast instruction sets: the same runs, divisions and
+// steps as map_span_general, with the two coordinates divided side by side and, for the
+// modes without transparency, the depth test done eight pixels at a time.
+template <int MODE>
+ZV_FAST_TARGET static void map_span_vector(int x1, int n, const SPAN_END& l, const SPAN_END& r,
+                                           int y, const MAP_FACE& face)
+{
+    const int32_t z1 = l.d;
+    const int32_t lu = int32_t(l.u), lv = int32_t(l.w);
+    const double count = double(n);
+    // Numerators below 2^33 and counts up to 1024: the truncated double quotient is exact
+    // (see divide_by_count).
+    const int64_t dU = int64_t(double(int64_t(int32_t(r.u)) - lu) / count);
+    const int64_t dV = int64_t(double(int64_t(int32_t(r.w)) - lv) / count);
+    const int32_t dz = int32_t(double(int64_t(r.d) - z1) / count);
+    VECTOR_SPAN s;
+    s.run = RUN{fill_scr_buffer + y + x1, fill_z_buffer + y + x1, 0, static_cast<uint32_t>(dz),
+                0, 0, face.map, face.shade};
+    s.step = _mm_set_pd(double(dV) * TEXEL_SCALE, double(dU) * TEXEL_SCALE);
+    s.step16 = _mm_mul_pd(s.step, _mm_set1_pd(16.0));
+    s.uv = _mm_set_pd(double(lv) * TEXEL_SCALE, double(lu) * TEXEL_SCALE);
+    s.z = z1;
+    s.dz = dz;
+    s.zd = double(z1);
+    s.tag = face.tag;
+    s.start = divide_run_end(s.uv, s.zd);
+    s.ramp = _mm256_mullo_epi32(_mm256_set1_epi32(dz), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    s.dz8 = _mm256_set1_epi32(dz * 8);
+    for (int k = n >> 4; k > 0; k--)
+        vector_run<MODE, true>(s, 16);
+    if (n & 15)
+        vector_run<MODE, false>(s, n & 15);
+}
+#endif
+
+template <int MODE, bool PEXT>
+void map_span(int x1, int x2, const SPAN_END& l, const SPAN_END& r, int y, const MAP_FACE& face)
+{
+    if (x2 < x1)
+        return;
+#if ZV_VECTOR_SPANS
+    if constexpr (PEXT) {
+        if (__builtin_expect(span_is_usual(x2 - x1 + 1, l.d, r.d), 1)) {
+            map_span_vector<MODE>(x1, x2 - x1 + 1, l, r, y, face);
+            return;
+        }
+    }
+#endif
+    map_span_general<MODE, PEXT>(x1, x2, l, r, y, face);
 }
 
 #define ZV_MAP_SPAN(MODE)                                                                     \

@@ -2,7 +2,15 @@
 #include "3d_trans.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define ZV_VECTOR_POINTS 1
+#else
+#define ZV_VECTOR_POINTS 0
+#endif
 
 #include "3d_clip.h"
 #include "3d_vecs.h"
@@ -167,7 +175,7 @@ static bool face_outside(const FACE& face)
 // The points of an object into camera space with their outcodes, in one pass: the arithmetic
 // of mul_vector_matrix (double products summed in the same order, rounded to float) with the
 // first two rows side by side, then outcodes_of on the rounded values.
-static void transform_points(VERTEX* dest, const VECTOR* source, const MATRIX& x, int n, float kx, float ky)
+static void transform_points_plain(VERTEX* dest, const VECTOR* source, const MATRIX& x, int n, float kx, float ky)
 {
     typedef double PAIR __attribute__((vector_size(16)));
     const PAIR c0 = {x.m[0][0], x.m[1][0]}, c1 = {x.m[0][1], x.m[1][1]};
@@ -184,6 +192,107 @@ static void transform_points(VERTEX* dest, const VECTOR* source, const MATRIX& x
     }
 }
 
+#if ZV_VECTOR_POINTS
+// Four points at a time in AVX2 vectors: per point the same double products and sums in the
+// same order, the same roundings to float and the same float comparisons as
+// transform_points_plain (no fused multiply-add: the instruction set is not enabled here).
+__attribute__((target("avx2"))) static void transform_points_avx2(VERTEX* dest, const VECTOR* source,
+                                                                   const MATRIX& x, int n, float kx, float ky)
+{
+    __m256d m[3][4];
+    for (int r = 0; r < 3; r++)
+        for (int c = 0; c < 4; c++)
+            m[r][c] = _mm256_set1_pd(double(x.m[r][c]));
+    const __m128 kxv = _mm_set1_ps(kx), kyv = _mm_set1_ps(ky), k256 = _mm_set1_ps(256.0f);
+    const __m128 far = _mm_set1_ps(CLIP_H), near = _mm_set1_ps(CLIP_V);
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128i left = _mm_set1_epi32(OUT_LEFT), right = _mm_set1_epi32(OUT_RIGHT);
+    const __m128i top = _mm_set1_epi32(OUT_TOP), bottom = _mm_set1_epi32(OUT_BOTTOM);
+    const __m128i out_far = _mm_set1_epi32(OUT_FAR), out_near = _mm_set1_epi32(OUT_NEAR);
+    const __m128i xyz_mask = _mm_setr_epi32(-1, -1, -1, 0);
+    // One of two outcodes along an axis: `hi` where above, else `lo` where below.
+    const auto pick = [](__m128 above, __m128 below, __m128i hi, __m128i lo) __attribute__((always_inline)) {
+        const __m128i a = _mm_castps_si128(above), b = _mm_castps_si128(below);
+        return _mm_or_si128(_mm_and_si128(a, hi), _mm_andnot_si128(a, _mm_and_si128(b, lo)));
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        // x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3 into x0..x3, y0..y3, z0..z3.
+        const float* f = source[i].p;
+        const __m128 a = _mm_loadu_ps(f), b = _mm_loadu_ps(f + 4), c = _mm_loadu_ps(f + 8);
+        const __m128 X = _mm_insert_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 2, 3, 0)), c, (1 << 6) | (3 << 4));
+        const __m128 Z = _mm_insert_ps(_mm_shuffle_ps(b, c, _MM_SHUFFLE(3, 0, 1, 1)), a, (2 << 6) | (0 << 4));
+        const __m128 Y = _mm_permute_ps(_mm_insert_ps(_mm_shuffle_ps(b, c, _MM_SHUFFLE(2, 2, 3, 0)), a, (1 << 6) | (3 << 4)),
+                                        _MM_SHUFFLE(2, 1, 0, 3));
+        const __m256d s0 = _mm256_cvtps_pd(X), s1 = _mm256_cvtps_pd(Y), s2 = _mm256_cvtps_pd(Z);
+        __m128 row[3];
+        for (int r = 0; r < 3; r++) {
+            __m256d t = _mm256_add_pd(_mm256_mul_pd(m[r][0], s0), _mm256_mul_pd(m[r][1], s1));
+            t = _mm256_add_pd(t, _mm256_mul_pd(m[r][2], s2));
+            row[r] = _mm256_cvtpd_ps(_mm256_add_pd(t, m[r][3]));
+        }
+        const __m128 cx = _mm_mul_ps(row[0], kxv), cy = _mm_mul_ps(row[1], kyv), cz = _mm_add_ps(row[2], k256);
+        const __m128 ncz = _mm_xor_ps(cz, sign);
+        __m128i flags = pick(_mm_cmp_ps(cx, cz, _CMP_GT_OQ), _mm_cmp_ps(cx, ncz, _CMP_LT_OQ), right, left);
+        flags = _mm_or_si128(flags, pick(_mm_cmp_ps(cy, cz, _CMP_GT_OQ), _mm_cmp_ps(cy, ncz, _CMP_LT_OQ), bottom, top));
+        flags = _mm_or_si128(flags, pick(_mm_cmp_ps(cz, far, _CMP_GT_OQ), _mm_cmp_ps(cz, near, _CMP_LT_OQ), out_far, out_near));
+        // Back to one point per vector (x y z _), stored without touching p[3].
+        const __m128 xy_lo = _mm_unpacklo_ps(row[0], row[1]); // x0 y0 x1 y1
+        const __m128 xy_hi = _mm_unpackhi_ps(row[0], row[1]); // x2 y2 x3 y3
+        const __m128 z_lo = _mm_unpacklo_ps(row[2], row[2]);  // z0 z0 z1 z1
+        const __m128 z_hi = _mm_unpackhi_ps(row[2], row[2]);  // z2 z2 z3 z3
+        _mm_maskstore_ps(dest[i].p, xyz_mask, _mm_movelh_ps(xy_lo, z_lo));
+        _mm_maskstore_ps(dest[i + 1].p, xyz_mask, _mm_shuffle_ps(xy_lo, z_lo, _MM_SHUFFLE(3, 2, 3, 2)));
+        _mm_maskstore_ps(dest[i + 2].p, xyz_mask, _mm_movelh_ps(xy_hi, z_hi));
+        _mm_maskstore_ps(dest[i + 3].p, xyz_mask, _mm_shuffle_ps(xy_hi, z_hi, _MM_SHUFFLE(3, 2, 3, 2)));
+        dest[i].flags = uint32_t(_mm_cvtsi128_si32(flags));
+        dest[i + 1].flags = uint32_t(_mm_extract_epi32(flags, 1));
+        dest[i + 2].flags = uint32_t(_mm_extract_epi32(flags, 2));
+        dest[i + 3].flags = uint32_t(_mm_extract_epi32(flags, 3));
+    }
+    transform_points_plain(dest + i, source + i, x, n - i, kx, ky);
+}
+
+#endif
+
+bool trans_use_vectors = [] {
+#if ZV_VECTOR_POINTS
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}();
+
+static void transform_points(VERTEX* dest, const VECTOR* source, const MATRIX& x, int n, float kx, float ky)
+{
+#if ZV_VECTOR_POINTS
+    if (trans_use_vectors) {
+        transform_points_avx2(dest, source, x, n, kx, ky);
+        return;
+    }
+#endif
+    transform_points_plain(dest, source, x, n, kx, ky);
+}
+
+// Clip space: what prepare_for_clip does, less the outcodes, which are in place already.
+// Each point in one vector: x * kx, y * ky, z + 256, and w * 1 + -0, which is w itself.
+static void to_clip_space(VERTEX* v, int n, float kx, float ky)
+{
+#if ZV_VECTOR_POINTS
+    const __m128 scale = _mm_setr_ps(kx, ky, 1.0f, 1.0f), shift = _mm_setr_ps(0.0f, 0.0f, 256.0f, -0.0f);
+    for (int i = 0; i < n; i++)
+        _mm_storeu_ps(v[i].p, _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(v[i].p), scale), shift));
+#else
+    for (int i = 0; i < n; i++) {
+        float* p = v[i].p;
+        p[0] *= kx;
+        p[1] *= ky;
+        p[2] += 256.0f;
+    }
+#endif
+}
+
 static void transform_object(OBJECT* obj, const MATRIX& m)
 {
     obj->flags &= ~1u;
@@ -198,13 +307,7 @@ static void transform_object(OBJECT* obj, const MATRIX& m)
         else
             classify_face(face);
     }
-    // Clip space: what prepare_for_clip does, less the outcodes, which are in place already.
-    for (int i = 0; i < n; i++) {
-        float* p = obj->vertices[i].p;
-        p[0] *= kx;
-        p[1] *= ky;
-        p[2] += 256.0f;
-    }
+    to_clip_space(obj->vertices, n, kx, ky);
     for (uint32_t f = 0; f < obj->num_faces; f++)
         if (obj->faces[f].flags != 1)
             clip_poly_3d(&obj->faces[f]);
@@ -286,17 +389,84 @@ static void project(VERTEX* v)
     v->p[2] = static_cast<float>(z - 256.0);
 }
 
+#if ZV_VECTOR_POINTS
+// flags, sx, sy and depth follow p as one 16-byte block, which project4 writes at once.
+static_assert(offsetof(VERTEX, flags) == 16 && offsetof(VERTEX, sx) == 20 && offsetof(VERTEX, sy) == 24 &&
+              offsetof(VERTEX, depth) == 28);
+
+// to_fixed for four values.
+__attribute__((target("avx2"))) static inline __m128i to_fixed4(__m256d v, double lo, double hi)
+{
+    const __m256d l = _mm256_set1_pd(lo), h = _mm256_set1_pd(hi), magic = _mm256_set1_pd(6755399441055744.0);
+    __m256d r = _mm256_blendv_pd(l, v, _mm256_cmp_pd(v, l, _CMP_GE_OQ));
+    r = _mm256_blendv_pd(r, h, _mm256_cmp_pd(v, h, _CMP_GT_OQ));
+    return _mm256_cvttpd_epi32(_mm256_sub_pd(_mm256_add_pd(r, magic), magic));
+}
+
+// project for four points at once: the same double arithmetic per point.
+__attribute__((target("avx2"))) static void project4(VERTEX* const v[4])
+{
+    __m128 r0 = _mm_loadu_ps(v[0]->p), r1 = _mm_loadu_ps(v[1]->p);
+    __m128 r2 = _mm_loadu_ps(v[2]->p), r3 = _mm_loadu_ps(v[3]->p);
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    const __m256d X = _mm256_cvtps_pd(r0), Y = _mm256_cvtps_pd(r1), Z = _mm256_cvtps_pd(r2);
+    const double cx = GSCREEN_CENTERX;
+    const double cy = GSCREEN_CENTERY;
+    const __m256d x = _mm256_add_pd(_mm256_div_pd(_mm256_mul_pd(X, _mm256_set1_pd(cx)), Z), _mm256_set1_pd(cx + 1.0));
+    const __m256d y = _mm256_add_pd(_mm256_div_pd(_mm256_mul_pd(Y, _mm256_set1_pd(cy)), Z), _mm256_set1_pd(cy + 1.0));
+    const __m128i sx = to_fixed4(_mm256_mul_pd(x, _mm256_set1_pd(65536.0)), 0.0, double(GSCREEN_WIDTH) * 65536.0 - 1.0);
+    const __m128i sy = to_fixed4(y, 0.0, double(GSCREEN_HEIGHT));
+    const __m128i depth = to_fixed4(_mm256_div_pd(_mm256_set1_pd(16777216.0), Z), 0.0, double((1 << 21) - 1));
+    const __m128 pz = _mm256_cvtpd_ps(_mm256_sub_pd(Z, _mm256_set1_pd(256.0)));
+    // (flags, sx, sy, depth) of each point: the flags as they were.
+    __m128 t0 = _mm_setzero_ps(), t1 = _mm_castsi128_ps(sx), t2 = _mm_castsi128_ps(sy), t3 = _mm_castsi128_ps(depth);
+    _MM_TRANSPOSE4_PS(t0, t1, t2, t3);
+    const __m128i rows[4] = {_mm_castps_si128(t0), _mm_castps_si128(t1), _mm_castps_si128(t2), _mm_castps_si128(t3)};
+    for (int k = 0; k < 4; k++) {
+        __m128i* tail = reinterpret_cast<__m128i*>(&v[k]->flags);
+        _mm_storeu_si128(tail, _mm_blend_epi32(_mm_loadu_si128(tail), rows[k], 0xE));
+    }
+    v[0]->p[2] = _mm_cvtss_f32(pz);
+    v[1]->p[2] = _mm_cvtss_f32(_mm_shuffle_ps(pz, pz, 1));
+    v[2]->p[2] = _mm_cvtss_f32(_mm_shuffle_ps(pz, pz, 2));
+    v[3]->p[2] = _mm_cvtss_f32(_mm_shuffle_ps(pz, pz, 3));
+}
+#endif
+
+// Projects the points that pass `take`, four at a time where the processor allows.
+template <class TAKE>
+static inline void project_points(VERTEX* vec, int n, TAKE take)
+{
+#if ZV_VECTOR_POINTS
+    if (trans_use_vectors) {
+        VERTEX* four[4];
+        int k = 0;
+        for (int i = 0; i < n; i++)
+            if (take(vec[i])) {
+                four[k++] = &vec[i];
+                if (k == 4) {
+                    project4(four);
+                    k = 0;
+                }
+            }
+        for (int i = 0; i < k; i++)
+            project(four[i]);
+        return;
+    }
+#endif
+    for (int i = 0; i < n; i++)
+        if (take(vec[i]))
+            project(&vec[i]);
+}
+
 void correct_and_project(VERTEX* vec, int n)
 {
-    for (int i = 0; i < n; i++)
-        if (vec[i].flags == 0)
-            project(&vec[i]);
+    project_points(vec, n, [](const VERTEX& v) { return v.flags == 0; });
 }
 
 void correct_and_project_clip_buffer(VERTEX* vec, int n)
 {
-    for (int i = 0; i < n; i++)
-        project(&vec[i]);
+    project_points(vec, n, [](const VERTEX&) { return true; });
 }
 
 // The smallest divisor of the wireframe projection: one unit from the eye plane.

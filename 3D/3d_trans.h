@@ -25,6 +25,11 @@ inline double round_even(double v)
     return (v + magic) - magic;
 }
 
+// Whether points are transformed and projected four at a time in AVX2 vectors (chosen at
+// start-up from the processor's features; tests switch it to compare both ways, which give
+// the same values). Owner 3d_trans.
+extern bool trans_use_vectors;
+
 // Start of a frame: empties the clipper's frame stores.
 void init_3d_transformation();
 

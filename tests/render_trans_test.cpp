@@ -286,4 +286,84 @@ TEST_F(Trans, CalcRotationDividesByW)
     EXPECT_FLOAT_EQ(o->vertices[1].p[0], 20.0f / 3.0f);
 }
 
+// The vector way (four points at a time) leaves every point, face and clipped vertex as the
+// plain way does: random points around the view volume, points on its planes, behind the
+// eye, at zero, huge and not a number, with faces through the finite ones, and every value
+// of w kept (-0 included).
+TEST_F(Trans, VectorPointsMatchPlain)
+{
+    if (!trans_use_vectors)
+        GTEST_SKIP() << "the processor has no AVX2";
+    struct RESTORE {
+        ~RESTORE() { trans_use_vectors = true; }
+    } restore;
+    std::mt19937 rng(19);
+    std::uniform_real_distribution<float> across(-700.0f, 700.0f), deep(-400.0f, 1500.0f);
+    const float kx = 256.0f / GSCREEN_CENTERX * ZOOM_X;
+    std::vector<VECTOR> points;
+    for (int i = 0; i < 90; i++)
+        points.push_back(vec(across(rng), across(rng), deep(rng)));
+    const float nan = std::nanf("");
+    for (const VECTOR& p : {vec(0, 0, CLIP_V - 256.0f), vec(0, 0, CLIP_H - 256.0f), vec(0, 0, -256.0f),
+                            vec(0, 0, 0), vec(100.0f, 0, 100.0f * kx - 256.0f), vec(1e30f, -1e30f, 1e30f),
+                            vec(nan, 5, 5), vec(5, nan, 5), vec(5, 5, nan), vec(-0.0f, -0.0f, -0.0f),
+                            vec(3, 4, -300.0f), vec(1e-30f, 2e-30f, 1e-3f), vec(7, 7, 7)})
+        points.push_back(p); // 103 points: the last three go the plain way
+    OBJECT* o = add_object("v", points);
+    for (int f = 0; f < 120; f++) {
+        const int a = int(rng() % 90), b = int(rng() % 90), c = int(rng() % 90);
+        add_face(o, {{a, 0, 0}, {b, 40, 0}, {c, 40, 40}}, nullptr);
+    }
+    finish_object(o);
+    o->center = vec(0, 0, 0); // never culled whole
+    o->radius = 1e6f;
+    const size_t n = points.size();
+    std::vector<VERTEX> start(n);
+    for (size_t i = 0; i < n; i++) {
+        start[i] = VERTEX{};
+        start[i].p[3] = i % 3 == 0 ? -0.0f : float(rng() % 1000) / 7.0f;
+        start[i].flags = uint32_t(rng());
+    }
+    struct RESULT {
+        std::vector<VERTEX> points, clipped;
+        std::vector<uint32_t> face_flags;
+    };
+    const auto run = [&](bool vectors) {
+        trans_use_vectors = vectors;
+        std::memcpy(o->vertices, start.data(), n * sizeof(VERTEX));
+        transform();
+        RESULT r;
+        r.points.assign(o->vertices, o->vertices + n);
+        r.clipped.assign(clip_buffer, clip_buffer + cur_clip_buffer);
+        for (uint32_t f = 0; f < o->num_faces; f++)
+            r.face_flags.push_back(o->faces[f].flags);
+        return r;
+    };
+    const RESULT plain = run(false), vector = run(true);
+    ASSERT_EQ(plain.points.size(), vector.points.size());
+    EXPECT_EQ(std::memcmp(plain.points.data(), vector.points.data(), n * sizeof(VERTEX)), 0);
+    for (size_t i = 0; i < n; i++)
+        EXPECT_EQ(std::memcmp(&plain.points[i], &vector.points[i], sizeof(VERTEX)), 0) << "point " << i;
+    EXPECT_EQ(plain.face_flags, vector.face_flags);
+    ASSERT_EQ(plain.clipped.size(), vector.clipped.size());
+    EXPECT_GT(plain.clipped.size(), 0u);
+    EXPECT_EQ(std::memcmp(plain.clipped.data(), vector.clipped.data(), plain.clipped.size() * sizeof(VERTEX)), 0);
+    // Projection alone, over values no transformation makes: zero and negative depth, huge
+    // and not-a-number coordinates, every flag value kept.
+    std::vector<VERTEX> raw(37);
+    std::uniform_real_distribution<float> any(-3000.0f, 3000.0f);
+    for (size_t i = 0; i < raw.size(); i++) {
+        raw[i] = VERTEX{{any(rng), any(rng), i % 5 == 0 ? 0.0f : any(rng), -0.0f}, uint32_t(rng()), 1, 2, 3};
+        if (i % 7 == 1)
+            raw[i].p[i % 3] = i % 2 ? nan : 1e35f;
+    }
+    std::vector<VERTEX> by_plain = raw, by_vector = raw;
+    trans_use_vectors = false;
+    correct_and_project_clip_buffer(by_plain.data(), int(raw.size()));
+    trans_use_vectors = true;
+    correct_and_project_clip_buffer(by_vector.data(), int(raw.size()));
+    for (size_t i = 0; i < raw.size(); i++)
+        EXPECT_EQ(std::memcmp(&by_plain[i], &by_vector[i], sizeof(VERTEX)), 0) << "raw " << i;
+}
+
 } // namespace

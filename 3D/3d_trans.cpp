@@ -250,6 +250,10 @@ __attribute__((target("avx2"))) static void transform_points_avx2(VERTEX* dest, 
         dest[i + 2].flags = uint32_t(_mm_extract_epi32(flags, 2));
         dest[i + 3].flags = uint32_t(_mm_extract_epi32(flags, 3));
     }
+    // The last few go the plain way; the vector registers' upper halves are cleared first, as
+    // the compiler does not when the call ends the function, and plain SSE code after AVX
+    // code that leaves them set runs slowly.
+    _mm256_zeroupper();
     transform_points_plain(dest + i, source + i, x, n - i, kx, ky);
 }
 

@@ -210,7 +210,7 @@ static inline bool span_is_usual(int n, int32_t z1, int32_t z2)
 // u / z and v / z of one run end, both in one vector division. A quotient outside int
 // converts to INT_MIN, and so does -2^31 itself; those few go through quotient_or_numerator,
 // which tells them apart.
-ZV_FAST_TARGET static inline uint64_t divide_run_end(__m128d uv, double z)
+ZV_FAST_TARGET static inline __m128i divide_run_end(__m128d uv, double z)
 {
     const __m128d q = _mm_div_pd(uv, _mm_set1_pd(z));
     const __m128i e = _mm_cvttpd_epi32(q);
@@ -219,9 +219,9 @@ ZV_FAST_TARGET static inline uint64_t divide_run_end(__m128d uv, double z)
         const uint32_t u = uint32_t(quotient_or_numerator(_mm_cvtsd_f64(q), _mm_cvtsd_f64(uv)));
         const uint32_t v = uint32_t(quotient_or_numerator(_mm_cvtsd_f64(_mm_unpackhi_pd(q, q)),
                                                           _mm_cvtsd_f64(_mm_unpackhi_pd(uv, uv))));
-        return (uint64_t(v) << 32) | u;
+        return _mm_setr_epi32(int32_t(u), int32_t(v), 0, 0);
     }
-    return uint64_t(_mm_cvtsi128_si64(e));
+    return e;
 }
 
 // Eight pixels of a run with one depth test: the eight tagged depths in tv against the
@@ -265,7 +265,8 @@ struct VECTOR_SPAN {
     double zd;                // the depth as a double
     int32_t z, dz;
     uint32_t tag;
-    uint64_t start;           // the run's first u and v: v in the high half, u in the low
+    __m128i start;            // the run's first u and v (int lanes 0 and 1)
+    __m128d start_d;          // the same as doubles
     __m256i ramp, dz8;        // 0, dz, .. 7 dz; 8 dz
 };
 
@@ -281,16 +282,27 @@ ZV_FAST_TARGET static inline __attribute__((always_inline)) void vector_run(VECT
         s.uv = _mm_add_pd(s.uv, _mm_mul_pd(s.step, _mm_set1_pd(double(m))));
     const int32_t z_end = s.z + m * s.dz;
     s.zd += double(m * s.dz);
-    const uint64_t end = divide_run_end(s.uv, s.zd);
-    const int64_t us = int32_t(s.start), vs = int32_t(s.start >> 32);
-    const int64_t ue = int32_t(end), ve = int32_t(end >> 32);
+    const __m128i end = divide_run_end(s.uv, s.zd);
     RUN& run = s.run;
     run.t = static_cast<uint32_t>(s.z) | s.tag;
-    run.uv = s.start ^ 0x80000000u;
-    if (FULL)
-        run.duv = pack_step((ue - us) >> 4, (ve - vs) >> 4);
-    else
+    const uint64_t start = uint64_t(_mm_cvtsi128_si64(s.start)); // v in the high half, u in the low
+    run.uv = start ^ 0x80000000u;
+    if (FULL) {
+        // (end - start) >> 4 for both: the differences are exact in double, a sixteenth of
+        // them too, and the floor of that is the arithmetic shift. The two steps (below 2^28)
+        // come out packed as (dv << 32) | (du mod 2^32); adding du's sign extension to the
+        // high half gives (dv << 32) + du.
+        const __m128d end_d = _mm_cvtepi32_pd(end);
+        const __m128d q = _mm_floor_pd(_mm_mul_pd(_mm_sub_pd(end_d, s.start_d), _mm_set1_pd(1.0 / 16)));
+        const uint64_t steps = uint64_t(_mm_cvtsi128_si64(_mm_cvttpd_epi32(q)));
+        run.duv = steps + (uint64_t(int64_t(int32_t(uint32_t(steps)))) & 0xFFFFFFFF00000000ull);
+        s.start_d = end_d;
+    } else {
+        const uint64_t e = uint64_t(_mm_cvtsi128_si64(end));
+        const int64_t us = int32_t(uint32_t(start)), vs = int32_t(uint32_t(start >> 32));
+        const int64_t ue = int32_t(uint32_t(e)), ve = int32_t(uint32_t(e >> 32));
         run.duv = pack_step(int64_t(double(ue - us) / double(m)), int64_t(double(ve - vs) / double(m)));
+    }
     int left = m;
     if constexpr (GROUPS) {
         __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(int32_t(run.t)), s.ramp);
@@ -335,6 +347,7 @@ ZV_FAST_TARGET static void map_span_vector(int x1, int n, const SPAN_END& l, con
     s.zd = double(z1);
     s.tag = face.tag;
     s.start = divide_run_end(s.uv, s.zd);
+    s.start_d = _mm_cvtepi32_pd(s.start);
     s.ramp = _mm256_mullo_epi32(_mm256_set1_epi32(dz), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     s.dz8 = _mm256_set1_epi32(dz * 8);
     for (int k = n >> 4; k > 0; k--)

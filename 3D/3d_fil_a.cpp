@@ -262,27 +262,42 @@ ZV_FAST_TARGET static inline __attribute__((always_inline)) void draw_group(RUN&
 struct VECTOR_SPAN {
     RUN run;
     __m128d uv, step, step16; // u and v numerators (times 65536) and their steps
-    double zd;                // the depth as a double
+    double zd, dz16;          // the depth as a double, and 16 steps of it
     int32_t z, dz;
     uint32_t tag;
-    __m128i start;            // the run's first u and v (int lanes 0 and 1)
-    __m128d start_d;          // the same as doubles
+    __m128i start, end;       // the run's first and last u and v (int lanes 0 and 1)
+    __m128d start_d;          // the start as doubles
     __m256i ramp, dz8;        // 0, dz, .. 7 dz; 8 dz
 };
 
-// One run of m pixels of a usual span (FULL: m = 16): the exact coordinates at its end, the
-// steps towards them, the pixels.
-template <int MODE, bool FULL>
-ZV_FAST_TARGET static inline __attribute__((always_inline)) void vector_run(VECTOR_SPAN& s, int m)
+// The exact coordinates at the end of the run of m pixels (FULL: 16) that follows the last
+// one divided.
+template <bool FULL>
+ZV_FAST_TARGET static inline __attribute__((always_inline)) void divide_next_end(VECTOR_SPAN& s, int m)
+{
+    if (FULL) {
+        s.uv = _mm_add_pd(s.uv, s.step16);
+        s.zd += s.dz16;
+    } else {
+        s.uv = _mm_add_pd(s.uv, _mm_mul_pd(s.step, _mm_set1_pd(double(m))));
+        s.zd += double(m * s.dz);
+    }
+    s.end = divide_run_end(s.uv, s.zd);
+}
+
+enum NEXT_RUN { NEXT_NONE, NEXT_FULL, NEXT_SHORT };
+
+// One run of m pixels of a usual span (FULL: m = 16), its end divided already: the steps
+// towards it, the pixels. The end of the next run (NEXT: none, 16 pixels or next_m) is
+// divided first, so that the division does not wait for this run's pixels.
+template <int MODE, bool FULL, NEXT_RUN NEXT>
+ZV_FAST_TARGET static inline __attribute__((always_inline)) void vector_run(VECTOR_SPAN& s, int m, int next_m)
 {
     constexpr bool GROUPS = MODE == TEXEL_CONST || MODE == TEXEL_SHADED;
-    if (FULL)
-        s.uv = _mm_add_pd(s.uv, s.step16);
-    else
-        s.uv = _mm_add_pd(s.uv, _mm_mul_pd(s.step, _mm_set1_pd(double(m))));
+    const __m128i end = s.end;
+    if (NEXT != NEXT_NONE)
+        divide_next_end<NEXT == NEXT_FULL>(s, next_m);
     const int32_t z_end = s.z + m * s.dz;
-    s.zd += double(m * s.dz);
-    const __m128i end = divide_run_end(s.uv, s.zd);
     RUN& run = s.run;
     run.t = static_cast<uint32_t>(s.z) | s.tag;
     const uint64_t start = uint64_t(_mm_cvtsi128_si64(s.start)); // v in the high half, u in the low
@@ -350,10 +365,22 @@ ZV_FAST_TARGET static void map_span_vector(int x1, int n, const SPAN_END& l, con
     s.start_d = _mm_cvtepi32_pd(s.start);
     s.ramp = _mm256_mullo_epi32(_mm256_set1_epi32(dz), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     s.dz8 = _mm256_set1_epi32(dz * 8);
-    for (int k = n >> 4; k > 0; k--)
-        vector_run<MODE, true>(s, 16);
-    if (n & 15)
-        vector_run<MODE, false>(s, n & 15);
+    s.dz16 = double(16 * dz);
+    const int full = n >> 4, last = n & 15;
+    if (full)
+        divide_next_end<true>(s, 16);
+    else
+        divide_next_end<false>(s, last);
+    for (int k = full; k > 1; k--)
+        vector_run<MODE, true, NEXT_FULL>(s, 16, 16);
+    if (full) {
+        if (last)
+            vector_run<MODE, true, NEXT_SHORT>(s, 16, last);
+        else
+            vector_run<MODE, true, NEXT_NONE>(s, 16, 0);
+    }
+    if (last)
+        vector_run<MODE, false, NEXT_NONE>(s, last, 0);
 }
 #endif
 

@@ -340,8 +340,9 @@ ZV_FAST_TARGET static inline __attribute__((always_inline)) void vector_run(VECT
 // steps as map_span_general, with the two coordinates divided side by side and, for the
 // modes without transparency, the depth test done eight pixels at a time.
 template <int MODE>
-ZV_FAST_TARGET static void map_span_vector(int x1, int n, const SPAN_END& l, const SPAN_END& r,
-                                           int y, const MAP_FACE& face)
+ZV_FAST_TARGET static inline __attribute__((always_inline)) void draw_span_vector(int x1, int n, const SPAN_END& l,
+                                                                                  const SPAN_END& r, int y,
+                                                                                  const MAP_FACE& face)
 {
     const int32_t z1 = l.d;
     const int32_t lu = int32_t(l.u), lv = int32_t(l.w);
@@ -381,6 +382,13 @@ ZV_FAST_TARGET static void map_span_vector(int x1, int n, const SPAN_END& l, con
     }
     if (last)
         vector_run<MODE, false, NEXT_NONE>(s, last, 0);
+}
+// draw_span_vector as a function of its own, for map_span.
+template <int MODE>
+ZV_FAST_TARGET static void map_span_vector(int x1, int n, const SPAN_END& l, const SPAN_END& r, int y,
+                                           const MAP_FACE& face)
+{
+    draw_span_vector<MODE>(x1, n, l, r, y, face);
 }
 #endif
 
@@ -453,3 +461,47 @@ void z_buffer_map_line_shaded_masked(int x1, int x2, int z1, int z2, int lu, int
 {
     map_line<TEXEL_SHADED_MASKED>(x1, x2, z1, z2, lu, lv, ru, rv, y, map, frame, brightness);
 }
+
+// Whole faces through the fast loops: a copy of the edge walker built for the same
+// processors, with every row's span drawn in place.
+#if ZV_VECTOR_SPANS
+#define ZV_WALK_TARGET ZV_FAST_TARGET
+#endif
+#include "3d_walk.h"
+
+namespace {
+
+template <int MODE>
+struct FAST_ROWS {
+    const MAP_FACE* face;
+#if ZV_VECTOR_SPANS
+    ZV_FAST_TARGET inline __attribute__((always_inline)) void operator()(const EDGE& l, const EDGE& r, int y) const
+    {
+        const int x1 = l.x >> 16, x2 = r.x >> 16;
+        if (x2 < x1)
+            return;
+        if (__builtin_expect(span_is_usual(x2 - x1 + 1, l.at.d, r.at.d), 1))
+            draw_span_vector<MODE>(x1, x2 - x1 + 1, l.at, r.at, y, *face);
+        else
+            map_span_general<MODE, true>(x1, x2, l.at, r.at, y, *face);
+    }
+#else
+    void operator()(const EDGE& l, const EDGE& r, int y) const
+    {
+        map_span<MODE, true>(l.x >> 16, r.x >> 16, l.at, r.at, y, *face);
+    }
+#endif
+};
+
+} // namespace
+
+template <int MODE>
+ZV_WALK_TARGET void map_face_fast(FACE* face, const MAP_FACE& bound)
+{
+    walk_face<true>(face, FAST_ROWS<MODE>{&bound});
+}
+
+template void map_face_fast<TEXEL_CONST>(FACE*, const MAP_FACE&);
+template void map_face_fast<TEXEL_MASKED>(FACE*, const MAP_FACE&);
+template void map_face_fast<TEXEL_SHADED>(FACE*, const MAP_FACE&);
+template void map_face_fast<TEXEL_SHADED_MASKED>(FACE*, const MAP_FACE&);

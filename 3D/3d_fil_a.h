@@ -104,6 +104,12 @@ MAP_FACE bind_map_face(const uint8_t* map, int frame, int brightness);
 template <int MODE, bool PEXT>
 void map_span(int x1, int x2, const SPAN_END& l, const SPAN_END& r, int y, const MAP_FACE& face);
 
+// A whole textured face (preprocessed) through the fast loops, its rows walked as the tracers
+// walk them (3d_trace): the way map_constant and its kin go where fill_use_pext is set.
+struct FACE;
+template <int MODE>
+void map_face_fast(FACE* face, const MAP_FACE& bound);
+
 // Whether the inner loops use the processor's bit-extract instruction (chosen at start-up
 // from the processor's features by init_fill_pointers; tests switch it to check both paths).
 // Owner 3d_fil_a.

@@ -38,12 +38,25 @@ static float center_row(const OBJECT& obj, const MATRIX& m, int r)
                  m.m[r][3]);
 }
 
-// Depth culling with the bounding sphere: Z of the centre against near and far. Most objects
-// of a big scene fail here, so X and Y of the centre are worked out only for those that pass.
-static bool object_in_depth_range(OBJECT* obj, const MATRIX& m)
+// A matrix row as doubles, for the many objects that share one matrix.
+struct ROW {
+    double m[4];
+};
+
+static ROW row_of(const MATRIX& m, int r)
 {
-    const float z = center_row(*obj, m, 2) + 256.0f;
-    if (z - obj->radius > CLIP_H || z + obj->radius < CLIP_V)
+    return ROW{{m.m[r][0], m.m[r][1], m.m[r][2], m.m[r][3]}};
+}
+
+// Depth culling with the bounding sphere: Z of the centre against near and far (z, row 2 of
+// the object's matrix, is center_row's arithmetic). Most objects of a big scene fail here, so
+// X and Y of the centre are worked out only for those that pass.
+static bool object_in_depth_range(OBJECT* obj, const MATRIX& m, const ROW& z_row, float near, float far)
+{
+    const float* c = obj->center.p;
+    const float z = float(z_row.m[0] * c[0] + z_row.m[1] * c[1] + z_row.m[2] * c[2] + z_row.m[3]) + 256.0f;
+    const float radius = obj->radius;
+    if (z - radius > far || z + radius < near)
         return false;
     obj->trans_center.p[0] = center_row(*obj, m, 0);
     obj->trans_center.p[1] = center_row(*obj, m, 1);
@@ -165,10 +178,15 @@ static uint32_t outcodes_of(const float* p, float kx, float ky)
 // objects (the ground, the road) have most of their faces out of view.
 static bool face_outside(const FACE& face)
 {
-    // All corners, with no early way out: which faces end early is as good as random.
-    uint32_t common = 0x3F;
-    for (uint32_t c = 0; c < face.num && common; c++)
-        common &= face.vertices[c].v->flags;
+    // All corners, four at a time, with no early way out: which faces could end early is as
+    // good as random, and the branch would cost more than the corners.
+    const CLIPPED_VERTEX* v = face.vertices;
+    const uint32_t n = face.num;
+    uint32_t common = 0x3F, c = 0;
+    for (; c + 4 <= n; c += 4)
+        common &= v[c].v->flags & v[c + 1].v->flags & v[c + 2].v->flags & v[c + 3].v->flags;
+    for (; c < n; c++)
+        common &= v[c].v->flags;
     return common != 0;
 }
 
@@ -324,14 +342,24 @@ void do_3d_transformation(ANGLE a, VECTOR translate1, VECTOR translate2, VECTOR 
     create_rotation_matrix(&scene, a, scale, translate1, translate2);
     const MATRIX* planes_of = nullptr;
     const VIEW_PLANES* planes = nullptr;
-    for (uint32_t o = 0; o < object_list.num_objects; o++) {
-        OBJECT* obj = &object_list.objects[o];
+    const MATRIX* z_row_of = nullptr;
+    ROW z_row{};
+    // Nothing below changes the list or the clipping planes.
+    OBJECT* const objects = object_list.objects;
+    const uint32_t count = object_list.num_objects;
+    const float near = CLIP_V, far = CLIP_H;
+    for (uint32_t o = 0; o < count; o++) {
+        OBJECT* obj = &objects[o];
         if (!object_selected(*obj, static_cast<int>(o))) {
             obj->flags |= 1;
             continue;
         }
         const MATRIX& m = obj->matrix ? *obj->matrix : scene;
-        if (!object_in_depth_range(obj, m)) {
+        if (&m != z_row_of) {
+            z_row = row_of(m, 2);
+            z_row_of = &m;
+        }
+        if (!object_in_depth_range(obj, m, z_row, near, far)) {
             obj->flags |= 1;
             continue;
         }

@@ -8,6 +8,12 @@
 // a run ending at the overflow fallback, 32,768 texels out, may see v off by 1/65536.) The texel index
 // (v mod 256) * 256 + (u mod 256) is then bits 48..55 and 16..23 of the register, which one
 // bit-extract instruction gathers where the processor has it.
+//
+// On processors with AVX2 and that instruction, usual spans (depths 1 .. 2^21 - 1, at most
+// 1024 pixels) take vector loops with the same arithmetic: u and v of a run end divided side
+// by side, each run's end divided one run ahead, and the depth test done eight pixels at a
+// time; textured faces are walked there by a copy of the edge walker (3d_walk.h) with the
+// spans drawn in place.
 #include "3d_fil_a.h"
 
 #include "3d_fill.h"

@@ -100,7 +100,8 @@ MAP_FACE bind_map_face(const uint8_t* map, int frame, int brightness);
 
 // Pixels x1..x2 of row offset y, from left end l to right end r: the texture fillers above
 // without their per-span argument handling. MODE is a TEXEL_MODE of 3d_fill.h; PEXT picks the
-// bit-extract inner loop (callers choose it once per face from fill_use_pext).
+// fast loops (bit-extract texel index, and on x86 the vector loops of usual spans; callers
+// choose it once per face from fill_use_pext).
 template <int MODE, bool PEXT>
 void map_span(int x1, int x2, const SPAN_END& l, const SPAN_END& r, int y, const MAP_FACE& face);
 
@@ -110,9 +111,9 @@ struct FACE;
 template <int MODE>
 void map_face_fast(FACE* face, const MAP_FACE& bound);
 
-// Whether the inner loops use the processor's bit-extract instruction (chosen at start-up
-// from the processor's features by init_fill_pointers; tests switch it to check both paths).
-// Owner 3d_fil_a.
+// Whether the fast loops are used: the processor has the bit-extract instruction and AVX2
+// (chosen at start-up from the processor's features by init_fill_pointers; tests switch it to
+// check both paths, which give the same pixels). Owner 3d_fil_a.
 extern bool fill_use_pext;
 // Sets fill_use_pext from the processor's features.
 void select_fill_loops();

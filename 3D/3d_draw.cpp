@@ -143,12 +143,19 @@ static void draw_face(FACE* face)
 
 void draw_world()
 {
-    for (uint32_t o = 0; o < object_list.num_objects; o++) {
-        OBJECT* obj = &object_list.objects[o];
-        if (!(show_all_objects == 1 || selected_object == static_cast<int>(o)) || (obj->flags & 1))
+    // Drawing changes neither the list nor the selection.
+    OBJECT* const objects = object_list.objects;
+    const uint32_t count = object_list.num_objects;
+    const bool all = show_all_objects == 1;
+    const int selected = selected_object;
+    for (uint32_t o = 0; o < count; o++) {
+        OBJECT* obj = &objects[o];
+        if ((obj->flags & 1) || !(all || selected == static_cast<int>(o)))
             continue;
-        for (uint32_t f = 0; f < obj->num_faces; f++) {
-            FACE* face = &obj->faces[f];
+        FACE* const faces = obj->faces;
+        const uint32_t num_faces = obj->num_faces;
+        for (uint32_t f = 0; f < num_faces; f++) {
+            FACE* face = &faces[f];
             if ((face->flags & 1) || face->num_clipped < 3 || face->num_clipped == FACE_REJECTED)
                 continue;
             preprocess_face(face);

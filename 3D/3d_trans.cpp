@@ -71,6 +71,9 @@ static bool object_in_depth_range(OBJECT* obj, const MATRIX& m, const ROW& z_row
 enum { PLANE_LEFT, PLANE_RIGHT, PLANE_TOP, PLANE_BOTTOM, PLANE_EYE, PLANES };
 struct VIEW_PLANES {
     double n[PLANES][3], d[PLANES], len[PLANES];
+    // The four side planes again, one array per value, for testing them side by side.
+    alignas(32) double side_n[3][4];
+    alignas(32) double side_d[4], side_len[4];
 };
 
 static VIEW_PLANES make_view_planes(const MATRIX& m)
@@ -88,6 +91,12 @@ static VIEW_PLANES make_view_planes(const MATRIX& m)
         for (int k = 0; k < 3; k++)
             v.n[i][k] = cn[i][0] * m.m[0][k] + cn[i][1] * m.m[1][k] + cn[i][2] * m.m[2][k];
         v.len[i] = std::sqrt(v.n[i][0] * v.n[i][0] + v.n[i][1] * v.n[i][1] + v.n[i][2] * v.n[i][2]);
+    }
+    for (int i = PLANE_LEFT; i <= PLANE_BOTTOM; i++) {
+        for (int k = 0; k < 3; k++)
+            v.side_n[k][i] = v.n[i][k];
+        v.side_d[i] = v.d[i];
+        v.side_len[i] = v.len[i];
     }
     return v;
 }
@@ -128,6 +137,21 @@ static bool sphere_clear_of(const VIEW_PLANES& v, int i, const double c[3], doub
     return s > reach + margin;
 }
 
+#if ZV_VECTOR_POINTS
+// The first test of sphere_clear_of for the four side planes at once (the same sums per
+// plane): bit i is set where the centre lies farther beyond plane i than the sphere reaches.
+__attribute__((target("avx2"))) static unsigned side_planes_passed(const VIEW_PLANES& v, const double c[3],
+                                                                    double radius)
+{
+    __m256d s = _mm256_add_pd(_mm256_mul_pd(_mm256_load_pd(v.side_n[0]), _mm256_set1_pd(c[0])),
+                              _mm256_mul_pd(_mm256_load_pd(v.side_n[1]), _mm256_set1_pd(c[1])));
+    s = _mm256_add_pd(_mm256_add_pd(s, _mm256_mul_pd(_mm256_load_pd(v.side_n[2]), _mm256_set1_pd(c[2]))),
+                      _mm256_load_pd(v.side_d));
+    const __m256d reach = _mm256_mul_pd(_mm256_load_pd(v.side_len), _mm256_set1_pd(radius));
+    return unsigned(_mm256_movemask_pd(_mm256_cmp_pd(s, reach, _CMP_GT_OQ)));
+}
+#endif
+
 // Whether a sphere lies wholly beyond one side plane. Behind the eye a point can lie beyond
 // two opposite side planes at once and carries only one of their outcodes, so only spheres
 // wholly in front of the eye are judged.
@@ -135,6 +159,15 @@ static bool sphere_beside(const VIEW_PLANES& v, const double c[3], double radius
 {
     if (!sphere_clear_of(v, PLANE_EYE, c, radius, -1))
         return false;
+#if ZV_VECTOR_POINTS
+    if (trans_use_vectors) {
+        // Only the planes that pass the first test are judged in full.
+        for (unsigned passed = side_planes_passed(v, c, radius); passed; passed &= passed - 1)
+            if (sphere_clear_of(v, __builtin_ctz(passed), c, radius, 1))
+                return true;
+        return false;
+    }
+#endif
     for (int i = PLANE_LEFT; i <= PLANE_BOTTOM; i++)
         if (sphere_clear_of(v, i, c, radius, 1))
             return true;

@@ -4,6 +4,7 @@
 // editor's wireframe projection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "3d_clip.h"
@@ -364,6 +365,36 @@ TEST_F(Trans, VectorPointsMatchPlain)
     correct_and_project_clip_buffer(by_vector.data(), int(raw.size()));
     for (size_t i = 0; i < raw.size(); i++)
         EXPECT_EQ(std::memcmp(&by_plain[i], &by_vector[i], sizeof(VERTEX)), 0) << "raw " << i;
+}
+
+// Culling of whole objects beside the view gives the same decisions both ways: small
+// objects scattered around the view volume, beside it, behind the eye and across its planes.
+TEST_F(Trans, VectorCullingMatchesPlain)
+{
+    if (!trans_use_vectors)
+        GTEST_SKIP() << "the processor has no AVX2";
+    struct RESTORE {
+        ~RESTORE() { trans_use_vectors = true; }
+    } restore;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> across(-900.0f, 900.0f), deep(-500.0f, 1400.0f), size(0.5f, 60.0f);
+    for (int i = 0; i < 400; i++) {
+        const float x = across(rng), y = across(rng), z = deep(rng), r = size(rng);
+        OBJECT* o = add_object("c", {vec(x - r, y, z), vec(x + r, y, z), vec(x, y + r, z)});
+        add_face(o, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, nullptr);
+        finish_object(o);
+    }
+    std::vector<uint32_t> flags[2];
+    for (int vectors = 0; vectors < 2; vectors++) {
+        trans_use_vectors = vectors == 1;
+        transform();
+        for (uint32_t o = 0; o < object_list.num_objects; o++)
+            flags[vectors].push_back(object_list.objects[o].flags & 1);
+    }
+    EXPECT_EQ(flags[0], flags[1]);
+    const long culled = std::count(flags[0].begin(), flags[0].end(), 1u);
+    EXPECT_GT(culled, 50);
+    EXPECT_LT(culled, 350);
 }
 
 } // namespace

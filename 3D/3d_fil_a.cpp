@@ -486,10 +486,15 @@ struct FAST_ROWS {
         const int x1 = l.x >> 16, x2 = r.x >> 16;
         if (x2 < x1)
             return;
-        if (__builtin_expect(span_is_usual(x2 - x1 + 1, l.at.d, r.at.d), 1))
-            draw_span_vector<MODE>(x1, x2 - x1 + 1, l.at, r.at, y, *face);
-        else
-            map_span_general<MODE, true>(x1, x2, l.at, r.at, y, *face);
+        // The span ends as values: handing the edges' own fields on by address would keep
+        // the edges in memory through the whole walk.
+        const SPAN_END left = l.at, right = r.at;
+        if (__builtin_expect(span_is_usual(x2 - x1 + 1, left.d, right.d), 1)) {
+            draw_span_vector<MODE>(x1, x2 - x1 + 1, left, right, y, *face);
+        } else {
+            SPAN_END a = left, b = right;
+            map_span_general<MODE, true>(x1, x2, a, b, y, *face);
+        }
     }
 #else
     void operator()(const EDGE& l, const EDGE& r, int y) const

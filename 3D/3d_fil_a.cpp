@@ -318,11 +318,18 @@ ZV_FAST_TARGET static inline __attribute__((always_inline)) void vector_run(VECT
         const uint64_t steps = uint64_t(_mm_cvtsi128_si64(_mm_cvttpd_epi32(q)));
         run.duv = steps + (uint64_t(int64_t(int32_t(uint32_t(steps)))) & 0xFFFFFFFF00000000ull);
         s.start_d = end_d;
+    } else if (m > 1) {
+        // (end - start) / m for both, truncated: the quotients of differences below 2^32 by
+        // at least 2 fit 32 bits, and pack as the full run's steps do.
+        const __m128d d = _mm_sub_pd(_mm_cvtepi32_pd(end), s.start_d);
+        const __m128i q = _mm_cvttpd_epi32(_mm_div_pd(d, _mm_set1_pd(double(m))));
+        const uint64_t steps = uint64_t(_mm_cvtsi128_si64(q));
+        run.duv = steps + (uint64_t(int64_t(int32_t(uint32_t(steps)))) & 0xFFFFFFFF00000000ull);
     } else {
         const uint64_t e = uint64_t(_mm_cvtsi128_si64(end));
         const int64_t us = int32_t(uint32_t(start)), vs = int32_t(uint32_t(start >> 32));
         const int64_t ue = int32_t(uint32_t(e)), ve = int32_t(uint32_t(e >> 32));
-        run.duv = pack_step(int64_t(double(ue - us) / double(m)), int64_t(double(ve - vs) / double(m)));
+        run.duv = pack_step(ue - us, ve - vs);
     }
     int left = m;
     if constexpr (GROUPS) {

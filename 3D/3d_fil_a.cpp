@@ -475,6 +475,48 @@ void z_buffer_map_line_shaded_masked(int x1, int x2, int z1, int z2, int lu, int
     map_line<TEXEL_SHADED_MASKED>(x1, x2, z1, z2, lu, lv, ru, rv, y, map, frame, brightness);
 }
 
+#if ZV_VECTOR_SPANS
+// z_buffer_line's span, eight pixels to a depth test: the same depths (the first one tagged,
+// then stepped by dz) and the same rule.
+ZV_FAST_TARGET static inline __attribute__((always_inline)) void flat_span_vector(int x1, int x2, int z1, int z2,
+                                                                                  int y, uint8_t colour,
+                                                                                  uint32_t tag)
+{
+    if (x1 > x2)
+        return;
+    const int n = x2 - x1 + 1;
+    const uint32_t dz = static_cast<uint32_t>(divide_by_count(int64_t(z2) - z1, n));
+    uint8_t* scr = fill_scr_buffer + y + x1;
+    uint32_t* zb = fill_z_buffer + y + x1;
+    __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(int32_t(static_cast<uint32_t>(z1) | tag)),
+                                  _mm256_mullo_epi32(_mm256_set1_epi32(int32_t(dz)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    const __m256i dz8 = _mm256_set1_epi32(int32_t(dz * 8));
+    const __m128i colours = _mm_set1_epi8(char(colour));
+    int left = n;
+    for (; left >= 8; left -= 8, scr += 8, zb += 8) {
+        const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(zb));
+        const __m256i kept = _mm256_cmpeq_epi32(_mm256_max_epu32(old, tv), old); // zb >= t
+        const unsigned fail = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(kept)));
+        if (fail == 0) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(zb), tv);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(scr), colours);
+        } else if (fail != 0xFF) {
+            const __m128i keep8 = _mm_cvtsi64_si128(int64_t(_pdep_u64(fail, 0x0101010101010101ull) * 0xFF));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(zb), _mm256_blendv_epi8(tv, old, kept));
+            const __m128i screen = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(scr));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(scr), _mm_blendv_epi8(colours, screen, keep8));
+        }
+        tv = _mm256_add_epi32(tv, dz8);
+    }
+    uint32_t t = uint32_t(_mm256_cvtsi256_si32(tv));
+    for (int i = 0; i < left; i++, t += dz)
+        if (zb[i] < t) {
+            scr[i] = colour;
+            zb[i] = t;
+        }
+}
+#endif
+
 // Whole faces through the fast loops: a copy of the edge walker built for the same
 // processors, with every row's span drawn in place.
 #if ZV_VECTOR_SPANS
@@ -517,6 +559,28 @@ template <int MODE>
 ZV_WALK_TARGET void map_face_fast(FACE* face, const MAP_FACE& bound)
 {
     walk_face<true>(face, FAST_ROWS<MODE>{&bound});
+}
+
+// The flat, depth-tested rows of trace.
+struct FAST_FLAT_ROWS {
+    uint8_t colour;
+    uint32_t tag;
+#if ZV_VECTOR_SPANS
+    ZV_FAST_TARGET inline __attribute__((always_inline)) void operator()(const EDGE& l, const EDGE& r, int y) const
+    {
+        flat_span_vector(l.x >> 16, r.x >> 16, l.at.d, r.at.d, y, colour, tag);
+    }
+#else
+    void operator()(const EDGE& l, const EDGE& r, int y) const
+    {
+        z_buffer_line(l.x >> 16, r.x >> 16, l.at.d, r.at.d, y, colour, int(tag >> 21));
+    }
+#endif
+};
+
+ZV_WALK_TARGET void trace_fast(FACE* face, int color, int frame)
+{
+    walk_face<false>(face, FAST_FLAT_ROWS{static_cast<uint8_t>(color), static_cast<uint32_t>(frame) << 21});
 }
 
 template void map_face_fast<TEXEL_CONST>(FACE*, const MAP_FACE&);

@@ -110,6 +110,8 @@ void map_span(int x1, int x2, const SPAN_END& l, const SPAN_END& r, int y, const
 struct FACE;
 template <int MODE>
 void map_face_fast(FACE* face, const MAP_FACE& bound);
+// A whole flat, depth-tested face the same way: what trace draws.
+void trace_fast(FACE* face, int color, int frame);
 
 // Whether the fast loops are used: the processor has the bit-extract instruction and AVX2
 // (chosen at start-up from the processor's features by init_fill_pointers; tests switch it to

@@ -46,6 +46,10 @@ void preprocess_face(FACE* face)
 
 void trace(FACE* face, int color, int frame)
 {
+    if (fill_use_pext) {
+        trace_fast(face, color, frame);
+        return;
+    }
     walk_face<false>(face, [=](const EDGE& l, const EDGE& r, int y) {
         z_buffer_line(l.x >> 16, r.x >> 16, l.at.d, r.at.d, y, color, frame);
     });

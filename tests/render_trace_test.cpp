@@ -2,9 +2,14 @@
 // concave faces, depth and texture values carried along the edges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstring>
+#include <random>
 #include <vector>
 
+#include "3d_fil_a.h"
 #include "3d_trace.h"
 #include "render_frame.h"
 
@@ -163,6 +168,70 @@ TEST_F(Trace, TextureMappedFaceShowsTheTexture)
     map_constant(&f.face, rows.data(), 1);
     for (int y = 0; y < 31; y += 5)
         EXPECT_NEAR(scr_buffer[y * W + 20], y, 1) << y;
+}
+
+// The fast walker (with the processor's vector loops) leaves the same frame and depth buffer
+// as the plain one for flat and textured faces: random triangles and quads, random depths
+// (some far apart, so that faces cross each other) over random buffer contents.
+TEST_F(Trace, FastWalkerMatchesPlain)
+{
+    if (!fill_use_pext)
+        GTEST_SKIP() << "the processor has no fast loops";
+    std::mt19937 rng(31);
+    std::vector<uint8_t> tex(65536);
+    for (auto& t : tex)
+        t = uint8_t(rng() % 3 == 0 ? 0 : rng());
+    const int size = W * 60;
+    std::vector<uint8_t> start_scr(size);
+    std::vector<uint32_t> start_z(size);
+    for (int k = 0; k < size; k++) {
+        start_scr[k] = uint8_t(rng());
+        start_z[k] = uint32_t(rng() % (5u << 21));
+    }
+    std::uniform_real_distribution<double> x(0.0, W - 0.01), y(0.0, 60.0);
+    const auto face_at = [&](int corners) {
+        std::vector<std::array<double, 3>> pts;
+        const int depth = 100000 + int(rng() % 1500000);
+        for (int c = 0; c < corners; c++)
+            pts.push_back({x(rng), y(rng), double(depth + int(rng() % 400000) - 200000)});
+        // Counter-clockwise on screen, as the tracers want them: sorted by angle around the middle.
+        double mx = 0, my = 0;
+        for (const auto& p : pts)
+            mx += p[0] / corners, my += p[1] / corners;
+        std::sort(pts.begin(), pts.end(), [&](const auto& a, const auto& b) {
+            return std::atan2(a[1] - my, a[0] - mx) > std::atan2(b[1] - my, b[0] - mx);
+        });
+        return pts;
+    };
+    const bool had = fill_use_pext;
+    struct RESTORE {
+        bool value;
+        ~RESTORE() { fill_use_pext = value; }
+    } restore{had};
+    for (int i = 0; i < 300; i++) {
+        const auto pts = face_at(3 + int(rng() % 2));
+        ScreenFace f(pts.size() == 3 ? ScreenFace({pts[0], pts[1], pts[2]}, {{0, 0}, {300, 20}, {40, 270}})
+                                     : ScreenFace({pts[0], pts[1], pts[2], pts[3]}, {{0, 0}, {300, 20}, {40, 270}, {9, 9}}));
+        const int kind = int(rng() % 5), frame = 1 + int(rng() % 4), colour = 1 + int(rng() % 250);
+        std::vector<uint8_t> scr[2];
+        std::vector<uint32_t> z[2];
+        for (int fast = 0; fast < 2; fast++) {
+            fill_use_pext = fast == 1;
+            std::memcpy(scr_buffer, start_scr.data(), size);
+            std::memcpy(z_buffer, start_z.data(), size * 4);
+            switch (kind) {
+            case 0: trace(&f.face, colour, frame); break;
+            case 1: map_constant(&f.face, tex.data(), frame); break;
+            case 2: map_constant_masked(&f.face, tex.data(), frame); break;
+            case 3: map_flat(&f.face, tex.data(), frame, 17); break;
+            default: map_flat_masked(&f.face, tex.data(), frame, 9); break;
+            }
+            scr[fast].assign(scr_buffer, scr_buffer + size);
+            z[fast].assign(z_buffer, z_buffer + size);
+        }
+        ASSERT_EQ(scr[0], scr[1]) << "face " << i << " kind " << kind;
+        ASSERT_EQ(z[0], z[1]) << "face " << i << " kind " << kind;
+    }
 }
 
 } // namespace

@@ -70,7 +70,7 @@ void init_screen_background()
 
 // Nearest integer, halves to even; NaN and values beyond +-2^30 are limited so that the
 // conversion is always defined.
-static int round_even(double v)
+static int nearest_level(double v)
 {
     if (!(v > -1073741824.0))
         return v != v ? 0 : -1073741824;
@@ -89,18 +89,18 @@ double face_light(const FACE& face)
 
 int flat_color(double cos, float shininess, float color)
 {
-    return round_even(cos * shininess + color);
+    return nearest_level(cos * shininess + color);
 }
 
 int shade_level_of(double cos, float shininess)
 {
-    const int level = round_even(16.0 - cos * shininess);
+    const int level = nearest_level(16.0 - cos * shininess);
     return level < 0 ? 0 : (level > 31 ? 31 : level);
 }
 
 int default_color(double cos)
 {
-    return round_even(16.0 + 15.0 * cos);
+    return nearest_level(16.0 + 15.0 * cos);
 }
 
 static void draw_face(FACE* face)

@@ -9,22 +9,6 @@
 #include "3d_walk.h"
 #include "frame.h"
 
-int32_t texture_fixed(float t)
-{
-    const double v = double(t) * 65536.0;
-    const double limit = 32767.0 * 65536.0;
-    if (!(v > -limit))
-        return static_cast<int32_t>(-limit);
-    if (v > limit)
-        return static_cast<int32_t>(limit);
-    return static_cast<int32_t>(round_even(v));
-}
-
-int32_t texture_times_depth(float t, int32_t depth)
-{
-    return static_cast<int32_t>((int64_t(texture_fixed(t)) * depth) >> 16);
-}
-
 void preprocess_face(FACE* face)
 {
     const CLIPPED_VERTEX* list = face->clipped_vertices;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "3d_trans.h"
 #include "scene.h"
 
 // Fills ymin, ymax and ymin_index (the first corner on the top row); must run before any
@@ -27,6 +28,19 @@ void map_flat_masked(FACE* face, const uint8_t* map, int frame, unsigned char br
 // A texture coordinate in texels as 16.16, rounded to the nearest 1/65536. Negative values
 // are converted the same way (two's complement), so they repeat the texture like positive
 // ones; values are limited to +-32767 texels, beyond which a 16.16 value cannot hold them.
-int32_t texture_fixed(float t);
+// (Inline: the tracers' edges take it for every corner.)
+inline int32_t texture_fixed(float t)
+{
+    const double v = double(t) * 65536.0;
+    const double limit = 32767.0 * 65536.0;
+    if (!(v > -limit))
+        return static_cast<int32_t>(-limit);
+    if (v > limit)
+        return static_cast<int32_t>(limit);
+    return static_cast<int32_t>(round_even(v));
+}
 // u * depth as the tracers carry it: bits 16..47 of the 64-bit product.
-int32_t texture_times_depth(float t, int32_t depth);
+inline int32_t texture_times_depth(float t, int32_t depth)
+{
+    return static_cast<int32_t>((int64_t(texture_fixed(t)) * depth) >> 16);
+}

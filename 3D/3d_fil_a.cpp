@@ -396,6 +396,7 @@ ZV_FAST_TARGET static inline __attribute__((always_inline)) void draw_span_vecto
     if (last)
         vector_run<MODE, false, NEXT_NONE>(s, last, 0);
 }
+
 // draw_span_vector as a function of its own, for map_span.
 template <int MODE>
 ZV_FAST_TARGET static void map_span_vector(int x1, int n, const SPAN_END& l, const SPAN_END& r, int y,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -247,8 +248,33 @@ static void transform_points_plain(VERTEX* dest, const VECTOR* source, const MAT
 // Four points at a time in AVX2 vectors: per point the same double products and sums in the
 // same order, the same roundings to float and the same float comparisons as
 // transform_points_plain (no fused multiply-add: the instruction set is not enabled here).
+// The shuffles that move the lanes picked by a 4-bit mask to the front, in order.
+struct LANE_PICKS {
+    alignas(16) uint8_t bytes[16][16];
+    constexpr LANE_PICKS() : bytes{}
+    {
+        for (int m = 0; m < 16; m++) {
+            int k = 0;
+            for (int lane = 0; lane < 4; lane++)
+                if (m & (1 << lane)) {
+                    for (int b = 0; b < 4; b++)
+                        bytes[m][4 * k + b] = uint8_t(4 * lane + b);
+                    k++;
+                }
+            for (; k < 4; k++)
+                for (int b = 0; b < 4; b++)
+                    bytes[m][4 * k + b] = 0x80;
+        }
+    }
+};
+static constexpr LANE_PICKS lane_picks;
+
+// ... and with the outcodes, the list of the points inside the view volume (outcodes 0),
+// the ones to be projected: their indices go to inside[*count ..], which must have room for
+// four more than there are points.
 __attribute__((target("avx2"))) static void transform_points_avx2(VERTEX* dest, const VECTOR* source,
-                                                                   const MATRIX& x, int n, float kx, float ky)
+                                                                   const MATRIX& x, int n, float kx, float ky,
+                                                                   uint32_t* inside, int* count)
 {
     __m256d m[3][4];
     for (int r = 0; r < 3; r++)
@@ -300,12 +326,20 @@ __attribute__((target("avx2"))) static void transform_points_avx2(VERTEX* dest, 
         dest[i + 1].flags = uint32_t(_mm_extract_epi32(flags, 1));
         dest[i + 2].flags = uint32_t(_mm_extract_epi32(flags, 2));
         dest[i + 3].flags = uint32_t(_mm_extract_epi32(flags, 3));
+        const int zero = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(flags, _mm_setzero_si128())));
+        const __m128i index = _mm_add_epi32(_mm_set1_epi32(i), _mm_setr_epi32(0, 1, 2, 3));
+        const __m128i pick = _mm_load_si128(reinterpret_cast<const __m128i*>(lane_picks.bytes[zero]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(inside + *count), _mm_shuffle_epi8(index, pick));
+        *count += __builtin_popcount(unsigned(zero));
     }
     // The last few go the plain way; the vector registers' upper halves are cleared first, as
     // the compiler does not when the call ends the function, and plain SSE code after AVX
     // code that leaves them set runs slowly.
     _mm256_zeroupper();
     transform_points_plain(dest + i, source + i, x, n - i, kx, ky);
+    for (; i < n; i++)
+        if (dest[i].flags == 0)
+            inside[(*count)++] = uint32_t(i);
 }
 
 #endif
@@ -319,16 +353,6 @@ bool trans_use_vectors = [] {
 #endif
 }();
 
-static void transform_points(VERTEX* dest, const VECTOR* source, const MATRIX& x, int n, float kx, float ky)
-{
-#if ZV_VECTOR_POINTS
-    if (trans_use_vectors) {
-        transform_points_avx2(dest, source, x, n, kx, ky);
-        return;
-    }
-#endif
-    transform_points_plain(dest, source, x, n, kx, ky);
-}
 
 // Clip space: what prepare_for_clip does, less the outcodes, which are in place already.
 // Each point in one vector: x * kx, y * ky, z + 256, and w * 1 + -0, which is w itself.
@@ -348,13 +372,28 @@ static void to_clip_space(VERTEX* v, int n, float kx, float ky)
 #endif
 }
 
+static void project_listed(VERTEX* vec, const uint32_t* list, int count);
+
 static void transform_object(OBJECT* obj, const MATRIX& m)
 {
     obj->flags &= ~1u;
     const int n = static_cast<int>(obj->num_points);
     const float kx = 256.0f / GSCREEN_CENTERX * ZOOM_X;
     const float ky = 256.0f / (GSCREEN_CENTERY * 1.2f) * ZOOM_Y;
-    transform_points(obj->vertices, obj->vectors, m, n, kx, ky);
+    // The vector way lists the points to project as it goes (clipping changes no point's
+    // outcodes), so that projection need not look at every point again.
+    static std::vector<uint32_t> inside;
+    int inside_count = 0;
+    const bool vectors = ZV_VECTOR_POINTS && trans_use_vectors;
+#if ZV_VECTOR_POINTS
+    if (vectors) {
+        if (inside.size() < size_t(n) + 4)
+            inside.resize(size_t(n) + 4);
+        transform_points_avx2(obj->vertices, obj->vectors, m, n, kx, ky, inside.data(), &inside_count);
+    }
+#endif
+    if (!vectors)
+        transform_points_plain(obj->vertices, obj->vectors, m, n, kx, ky);
     for (uint32_t f = 0; f < obj->num_faces; f++) {
         FACE* face = &obj->faces[f];
         if (face->num >= 3 && face_outside(*face))
@@ -366,7 +405,10 @@ static void transform_object(OBJECT* obj, const MATRIX& m)
     for (uint32_t f = 0; f < obj->num_faces; f++)
         if (obj->faces[f].flags != 1)
             clip_poly_3d(&obj->faces[f]);
-    correct_and_project(obj->vertices, n);
+    if (vectors)
+        project_listed(obj->vertices, inside.data(), inside_count);
+    else
+        correct_and_project(obj->vertices, n);
 }
 
 void do_3d_transformation(ANGLE a, VECTOR translate1, VECTOR translate2, VECTOR scale)
@@ -522,6 +564,19 @@ static inline void project_points(VERTEX* vec, int n, TAKE take)
     for (int i = 0; i < n; i++)
         if (take(vec[i]))
             project(&vec[i]);
+}
+
+static void project_listed(VERTEX* vec, const uint32_t* list, int count)
+{
+    int k = 0;
+#if ZV_VECTOR_POINTS
+    for (; k + 4 <= count; k += 4) {
+        VERTEX* const four[4] = {&vec[list[k]], &vec[list[k + 1]], &vec[list[k + 2]], &vec[list[k + 3]]};
+        project4(four);
+    }
+#endif
+    for (; k < count; k++)
+        project(&vec[list[k]]);
 }
 
 void correct_and_project(VERTEX* vec, int n)

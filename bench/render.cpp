@@ -180,8 +180,10 @@ int main(int argc, char** argv)
 
     SCENE_MATERIALS mats;
     build_scene(mats);
-    if (argc > 2 && std::strcmp(argv[2], "plain") == 0)
+    if (argc > 2 && std::strcmp(argv[2], "plain") == 0) {
         fill_use_pext = false;
+        trans_use_vectors = false;
+    }
 
     for (int f = 0; f < 50; f++) { // warm-up
         double t[5] = {};
@@ -211,7 +213,7 @@ int main(int argc, char** argv)
     const double clip = clip_ns / samples;
     std::printf("scene: %u faces in %u objects, %.0f faces cut per frame, 320 x 150, %s loops\n",
                 count_faces(), object_list.num_objects, double(cut_faces) / samples,
-                fill_use_pext ? "bit-extract" : "plain");
+                fill_use_pext ? "fast" : "plain");
     std::printf("frames: %d   processor time: %.0f ns/frame, %.0f fps   (wall clock: %.0f ns/frame)\n",
                 frame_count, cpu / frame_count, 1e9 * frame_count / cpu, per_frame);
     std::printf("drawn pixels/frame: %.0f (%.0f textured)   ns/drawn pixel (draw_world): %.2f   "

@@ -6,7 +6,8 @@
 // and prints "RESULT pixels_per_frame=.. cpu_us_per_frame=.. tris_submitted=.. ...".
 // Further options: --snap DIR writes frame_000/100/200 (and every 100th) as PNG through the
 // scene's palette; --check HEX exits with 1 when the checksum of all frames differs; --loops
-// picks the span loops (plain, or pext where the processor has the bit-extract instruction).
+// picks the loops (plain everywhere, or pext: the span loops with the bit-extract instruction
+// and the vector loops of spans and points where the processor has them).
 //
 // The scene is read with our ASC reader; its materials are constant textures (the masked one
 // a constant masked texture), so the frames are unlit like the harness's main rows. A frame
@@ -278,6 +279,7 @@ int main(int argc, char** argv)
         if (opt.loops != "plain" && opt.loops != "pext")
             usage("--loops takes plain or pext");
         fill_use_pext = fill_use_pext && opt.loops == "pext";
+        trans_use_vectors = trans_use_vectors && opt.loops == "pext";
     }
     display_mode = 1;
     CLIP_V = 10.0f;

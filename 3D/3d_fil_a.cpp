@@ -230,15 +230,27 @@ ZV_FAST_TARGET static inline __m128i divide_run_end(__m128d uv, double z)
     return e;
 }
 
+// The depth test of eight pixels: which lanes of zb keep their depth (zb >= t, the pixel is
+// not drawn), as a vector and as eight bits.
+struct DEPTH_TEST {
+    __m256i old, kept;
+    unsigned fail;
+};
+
+ZV_FAST_TARGET static inline __attribute__((always_inline)) DEPTH_TEST depth_test8(const uint32_t* zb, __m256i tv)
+{
+    const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(zb));
+    const __m256i kept = _mm256_cmpeq_epi32(_mm256_max_epu32(old, tv), old);
+    return DEPTH_TEST{old, kept, unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(kept)))};
+}
+
 // Eight pixels of a run with one depth test: the eight tagged depths in tv against the
 // depth buffer. Where all pass (most groups) the depths are stored at once and only the
 // texels are fetched one by one; where none passes only the texel position moves on.
 template <int MODE>
 ZV_FAST_TARGET static inline __attribute__((always_inline)) void draw_group(RUN& r, __m256i tv)
 {
-    const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.zb));
-    const __m256i kept = _mm256_cmpeq_epi32(_mm256_max_epu32(old, tv), old); // zb >= t
-    const unsigned fail = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(kept)));
+    const unsigned fail = depth_test8(r.zb, tv).fail;
     if (__builtin_expect(fail == 0, 1)) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(r.zb), tv);
         for (int j = 0; j < 8; j++) {
@@ -276,6 +288,15 @@ struct VECTOR_SPAN {
     __m256i ramp, dz8;        // 0, dz, .. 7 dz; 8 dz
 };
 
+// Two steps that fit 32 bits, in lanes 0 and 1, as the packed step of RUN.duv: (dv << 32) +
+// du. Read out they are (dv << 32) | (du mod 2^32); adding du's sign extension to the high
+// half makes the sum.
+ZV_FAST_TARGET static inline uint64_t packed_steps(__m128i steps)
+{
+    const uint64_t lanes = uint64_t(_mm_cvtsi128_si64(steps));
+    return lanes + (uint64_t(int64_t(int32_t(uint32_t(lanes)))) & 0xFFFFFFFF00000000ull);
+}
+
 // The exact coordinates at the end of the run of m pixels (FULL: 16) that follows the last
 // one divided.
 template <bool FULL>
@@ -310,21 +331,16 @@ ZV_FAST_TARGET static inline __attribute__((always_inline)) void vector_run(VECT
     run.uv = start ^ 0x80000000u;
     if (FULL) {
         // (end - start) >> 4 for both: the differences are exact in double, a sixteenth of
-        // them too, and the floor of that is the arithmetic shift. The two steps (below 2^28)
-        // come out packed as (dv << 32) | (du mod 2^32); adding du's sign extension to the
-        // high half gives (dv << 32) + du.
+        // them too, and the floor of that is the arithmetic shift (the steps are below 2^28).
         const __m128d end_d = _mm_cvtepi32_pd(end);
         const __m128d q = _mm_floor_pd(_mm_mul_pd(_mm_sub_pd(end_d, s.start_d), _mm_set1_pd(1.0 / 16)));
-        const uint64_t steps = uint64_t(_mm_cvtsi128_si64(_mm_cvttpd_epi32(q)));
-        run.duv = steps + (uint64_t(int64_t(int32_t(uint32_t(steps)))) & 0xFFFFFFFF00000000ull);
+        run.duv = packed_steps(_mm_cvttpd_epi32(q));
         s.start_d = end_d;
     } else if (m > 1) {
         // (end - start) / m for both, truncated: the quotients of differences below 2^32 by
-        // at least 2 fit 32 bits, and pack as the full run's steps do.
+        // at least 2 fit 32 bits.
         const __m128d d = _mm_sub_pd(_mm_cvtepi32_pd(end), s.start_d);
-        const __m128i q = _mm_cvttpd_epi32(_mm_div_pd(d, _mm_set1_pd(double(m))));
-        const uint64_t steps = uint64_t(_mm_cvtsi128_si64(q));
-        run.duv = steps + (uint64_t(int64_t(int32_t(uint32_t(steps)))) & 0xFFFFFFFF00000000ull);
+        run.duv = packed_steps(_mm_cvttpd_epi32(_mm_div_pd(d, _mm_set1_pd(double(m)))));
     } else {
         const uint64_t e = uint64_t(_mm_cvtsi128_si64(end));
         const int64_t us = int32_t(uint32_t(start)), vs = int32_t(uint32_t(start >> 32));
@@ -495,15 +511,14 @@ ZV_FAST_TARGET static inline __attribute__((always_inline)) void flat_span_vecto
     const __m128i colours = _mm_set1_epi8(char(colour));
     int left = n;
     for (; left >= 8; left -= 8, scr += 8, zb += 8) {
-        const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(zb));
-        const __m256i kept = _mm256_cmpeq_epi32(_mm256_max_epu32(old, tv), old); // zb >= t
-        const unsigned fail = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(kept)));
+        const DEPTH_TEST d = depth_test8(zb, tv);
+        const unsigned fail = d.fail;
         if (fail == 0) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(zb), tv);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(scr), colours);
         } else if (fail != 0xFF) {
             const __m128i keep8 = _mm_cvtsi64_si128(int64_t(_pdep_u64(fail, 0x0101010101010101ull) * 0xFF));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(zb), _mm256_blendv_epi8(tv, old, kept));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(zb), _mm256_blendv_epi8(tv, d.old, d.kept));
             const __m128i screen = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(scr));
             _mm_storel_epi64(reinterpret_cast<__m128i*>(scr), _mm_blendv_epi8(colours, screen, keep8));
         }

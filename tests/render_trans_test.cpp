@@ -287,17 +287,30 @@ TEST_F(Trans, CalcRotationDividesByW)
     EXPECT_FLOAT_EQ(o->vertices[1].p[0], 20.0f / 3.0f);
 }
 
+// Tests that run the transformation the plain way and the vector way (where the processor
+// has it) and compare; the choice is put back afterwards.
+class BothWays : public Trans {
+protected:
+    void SetUp() override
+    {
+        Trans::SetUp();
+        if (!had_vectors)
+            GTEST_SKIP() << "the processor has no AVX2";
+    }
+    void TearDown() override
+    {
+        trans_use_vectors = had_vectors;
+        Trans::TearDown();
+    }
+    const bool had_vectors = trans_use_vectors;
+};
+
 // The vector way (four points at a time) leaves every point, face and clipped vertex as the
 // plain way does: random points around the view volume, points on its planes, behind the
 // eye, at zero, huge and not a number, with faces through the finite ones, and every value
 // of w kept (-0 included).
-TEST_F(Trans, VectorPointsMatchPlain)
+TEST_F(BothWays, VectorPointsMatchPlain)
 {
-    if (!trans_use_vectors)
-        GTEST_SKIP() << "the processor has no AVX2";
-    struct RESTORE {
-        ~RESTORE() { trans_use_vectors = true; }
-    } restore;
     std::mt19937 rng(19);
     std::uniform_real_distribution<float> across(-700.0f, 700.0f), deep(-400.0f, 1500.0f);
     const float kx = 256.0f / GSCREEN_CENTERX * ZOOM_X;
@@ -369,13 +382,8 @@ TEST_F(Trans, VectorPointsMatchPlain)
 
 // Culling of whole objects beside the view gives the same decisions both ways: small
 // objects scattered around the view volume, beside it, behind the eye and across its planes.
-TEST_F(Trans, VectorCullingMatchesPlain)
+TEST_F(BothWays, VectorCullingMatchesPlain)
 {
-    if (!trans_use_vectors)
-        GTEST_SKIP() << "the processor has no AVX2";
-    struct RESTORE {
-        ~RESTORE() { trans_use_vectors = true; }
-    } restore;
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> across(-900.0f, 900.0f), deep(-500.0f, 1400.0f), size(0.5f, 60.0f);
     for (int i = 0; i < 400; i++) {

@@ -39,6 +39,15 @@ void select_fill_loops()
 #endif
 }
 
+static constexpr std::array<double, 1025> reciprocals()
+{
+    std::array<double, 1025> r{};
+    for (int n = 1; n <= 1024; n++)
+        r[size_t(n)] = 1.0 / n;
+    return r;
+}
+constexpr std::array<double, 1025> count_reciprocal = reciprocals();
+
 constexpr uint64_t UV_INDEX_MASK = 0x00FF000000FF0000ull;
 
 template <bool PEXT>
@@ -81,10 +90,16 @@ static inline __attribute__((always_inline)) void run_pixel(RUN& r, int i)
     if (__builtin_expect(r.zb[i] < r.t, 1)) {
         const uint8_t texel = r.map[texel_index<PEXT>(r.uv)];
         if constexpr (MODE == TEXEL_MASKED || MODE == TEXEL_SHADED_MASKED) {
-            if (texel != 0) {
-                r.scr[i] = MODE == TEXEL_SHADED_MASKED ? r.shade[texel] : texel;
-                r.zb[i] = r.t;
-            }
+            // Whether a texel is transparent is known only after the span's divisions and
+            // follows the leaves of a tree, which branches guess badly; a wrong guess here
+            // would also throw away the next span's divisions already under way. So it is a
+            // select, hidden from the compiler so that it stays one: a transparent texel
+            // writes back what was there.
+            const uint8_t shown = MODE == TEXEL_SHADED_MASKED ? r.shade[texel] : texel;
+            uint32_t keep = uint32_t(texel != 0) - 1u; // all ones where transparent
+            asm("" : "+r"(keep));
+            r.scr[i] = uint8_t((shown & ~keep) | (r.scr[i] & keep));
+            r.zb[i] = (r.t & ~keep) | (r.zb[i] & keep);
         } else {
             r.scr[i] = MODE == TEXEL_SHADED ? r.shade[texel] : texel;
             r.zb[i] = r.t;
@@ -245,32 +260,46 @@ ZV_FAST_TARGET static inline __attribute__((always_inline)) DEPTH_TEST depth_tes
 }
 
 // Eight pixels of a run with one depth test: the eight tagged depths in tv against the
-// depth buffer. Where all pass (most groups) the depths are stored at once and only the
-// texels are fetched one by one; where none passes only the texel position moves on.
+// depth buffer. Where all pass (most groups of faces without transparency) the depths are
+// stored at once and only the texels are fetched one by one; where none passes only the
+// texel position moves on. Otherwise all eight texels are fetched and the pixels that keep
+// what is there (failed depth test, transparent texel) are blended back, with no branch per
+// pixel: which pixels those are follows the edges of what lies in front and the leaves of a
+// tree, which branches guess badly.
 template <int MODE>
 ZV_FAST_TARGET static inline __attribute__((always_inline)) void draw_group(RUN& r, __m256i tv)
 {
-    const unsigned fail = depth_test8(r.zb, tv).fail;
-    if (__builtin_expect(fail == 0, 1)) {
+    constexpr bool MASKED = MODE == TEXEL_MASKED || MODE == TEXEL_SHADED_MASKED;
+    constexpr bool SHADED = MODE == TEXEL_SHADED || MODE == TEXEL_SHADED_MASKED;
+    const DEPTH_TEST d = depth_test8(r.zb, tv);
+    if (!MASKED && __builtin_expect(d.fail == 0, 1)) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(r.zb), tv);
         for (int j = 0; j < 8; j++) {
             const uint8_t texel = r.map[texel_index<true>(r.uv)];
-            r.scr[j] = MODE == TEXEL_SHADED ? r.shade[texel] : texel;
+            r.scr[j] = SHADED ? r.shade[texel] : texel;
             r.uv += r.duv;
         }
-    } else if (fail == 0xFF) {
+    } else if (d.fail == 0xFF) {
         r.uv += r.duv << 3;
     } else {
-        uint32_t t = uint32_t(_mm256_cvtsi256_si32(tv));
+        uint64_t texels = 0, shown = 0;
         for (int j = 0; j < 8; j++) {
-            if (!(fail & (1u << j))) {
-                const uint8_t texel = r.map[texel_index<true>(r.uv)];
-                r.scr[j] = MODE == TEXEL_SHADED ? r.shade[texel] : texel;
-                r.zb[j] = t;
-            }
-            t += r.dz;
+            const uint64_t texel = r.map[texel_index<true>(r.uv)];
+            texels |= texel << (8 * j);
+            shown |= uint64_t(SHADED ? r.shade[texel] : uint8_t(texel)) << (8 * j);
             r.uv += r.duv;
         }
+        __m256i keep32 = d.kept;
+        __m128i keep8 = _mm_cvtsi64_si128(int64_t(_pdep_u64(d.fail, 0x0101010101010101ull) * 0xFF));
+        if (MASKED) {
+            const __m128i clear8 = _mm_cmpeq_epi8(_mm_cvtsi64_si128(int64_t(texels)), _mm_setzero_si128());
+            keep32 = _mm256_or_si256(keep32, _mm256_cvtepi8_epi32(clear8));
+            keep8 = _mm_or_si128(keep8, clear8);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(r.zb), _mm256_blendv_epi8(tv, d.old, keep32));
+        const __m128i screen = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r.scr));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(r.scr),
+                         _mm_blendv_epi8(_mm_cvtsi64_si128(int64_t(shown)), screen, keep8));
     }
     r.scr += 8;
     r.zb += 8;
@@ -320,7 +349,7 @@ enum NEXT_RUN { NEXT_NONE, NEXT_FULL, NEXT_SHORT };
 template <int MODE, bool FULL, NEXT_RUN NEXT>
 ZV_FAST_TARGET static inline __attribute__((always_inline)) void vector_run(VECTOR_SPAN& s, int m, int next_m)
 {
-    constexpr bool GROUPS = MODE == TEXEL_CONST || MODE == TEXEL_SHADED;
+    constexpr bool GROUPS = true;
     const __m128i end = s.end;
     if (NEXT != NEXT_NONE)
         divide_next_end<NEXT == NEXT_FULL>(s, next_m);
@@ -340,7 +369,9 @@ ZV_FAST_TARGET static inline __attribute__((always_inline)) void vector_run(VECT
         // (end - start) / m for both, truncated: the quotients of differences below 2^32 by
         // at least 2 fit 32 bits.
         const __m128d d = _mm_sub_pd(_mm_cvtepi32_pd(end), s.start_d);
-        run.duv = packed_steps(_mm_cvttpd_epi32(_mm_div_pd(d, _mm_set1_pd(double(m)))));
+        const __m128d nudge = _mm_or_pd(_mm_and_pd(d, _mm_set1_pd(-0.0)), _mm_set1_pd(0x1p-12));
+        const __m128d q = _mm_add_pd(_mm_mul_pd(d, _mm_set1_pd(count_reciprocal[size_t(m)])), nudge);
+        run.duv = packed_steps(_mm_cvttpd_epi32(q));
     } else {
         const uint64_t e = uint64_t(_mm_cvtsi128_si64(end));
         const int64_t us = int32_t(uint32_t(start)), vs = int32_t(uint32_t(start >> 32));
@@ -375,12 +406,12 @@ ZV_FAST_TARGET static inline __attribute__((always_inline)) void draw_span_vecto
 {
     const int32_t z1 = l.d;
     const int32_t lu = int32_t(l.u), lv = int32_t(l.w);
-    const double count = double(n);
-    // Numerators below 2^33 and counts up to 1024: the truncated double quotient is exact
-    // (see divide_by_count).
-    const int64_t dU = int64_t(double(int64_t(int32_t(r.u)) - lu) / count);
-    const int64_t dV = int64_t(double(int64_t(int32_t(r.w)) - lv) / count);
-    const int32_t dz = int32_t(double(int64_t(r.d) - z1) / count);
+    // Numerators below 2^33 and counts up to 1024: exact through the reciprocal (see
+    // divide_by_count_reciprocal).
+    const double reciprocal = count_reciprocal[size_t(n)];
+    const int64_t dU = int64_t(nudged_quotient(double(int64_t(int32_t(r.u)) - lu), reciprocal));
+    const int64_t dV = int64_t(nudged_quotient(double(int64_t(int32_t(r.w)) - lv), reciprocal));
+    const int32_t dz = int32_t(nudged_quotient(double(int64_t(r.d) - z1), reciprocal));
     VECTOR_SPAN s;
     s.run = RUN{fill_scr_buffer + y + x1, fill_z_buffer + y + x1, 0, static_cast<uint32_t>(dz),
                 0, 0, face.map, face.shade};

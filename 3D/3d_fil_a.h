@@ -6,6 +6,8 @@
 // precision where that gives exactly the quotients of the plain integer divisions (below).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "3d_fill.h"
@@ -34,6 +36,24 @@ inline int64_t divide_by_count(int64_t x, int n)
     if (uint64_t(x) + (uint64_t(1) << 40) > (uint64_t(2) << 40) || unsigned(n - 1) >= 1024u)
         return x / n;
     return int64_t(double(x) / double(n));
+}
+
+// The same division through the count's reciprocal (count_reciprocal[n] = 1 / n, correctly
+// rounded), a multiplication in place of the slower division, for |x| < 2^34 and
+// 1 <= n <= 1024. The product lies within 2^-17 of x / n (two roundings relative to at most
+// 2^34). Nudged 2^-12 away from zero before it is truncated, a whole quotient cannot fall
+// short of itself, and one that is not whole (at least 1/n >= 2^-10 short of the next whole
+// number away from zero) cannot reach that number: truncation gives the exact quotient.
+extern const std::array<double, 1025> count_reciprocal;
+
+inline double nudged_quotient(double x, double reciprocal)
+{
+    return x * reciprocal + __builtin_copysign(0x1p-12, x);
+}
+
+inline int64_t divide_by_count_reciprocal(int64_t x, int n)
+{
+    return int64_t(nudged_quotient(double(x), count_reciprocal[std::size_t(n)]));
 }
 
 // The perspective division of the fast loops. A numerator is u * depth (or v * depth) times

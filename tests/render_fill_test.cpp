@@ -185,6 +185,28 @@ TEST(PerspectiveDivide, QuotientOrFallback)
         EXPECT_EQ(perspective_divide(c.uz, c.z), c.expected) << c.uz << " / " << c.z;
 }
 
+// Division through the reciprocal: every count, numerators just around its multiples (where
+// a product a little short would truncate wrongly) up to the edge of the range, both signs.
+TEST(ExactDivide, ReciprocalMatchesIntegerDivision)
+{
+    const int64_t edge = int64_t(1) << 34;
+    for (int n = 1; n <= 1024; n++)
+        for (int64_t k : {int64_t(0), int64_t(1), int64_t(2), int64_t(1000003), (edge - 2) / n / 3, (edge - 2) / n})
+            for (int64_t d : {-1, 0, 1})
+                for (int64_t sign : {1, -1}) {
+                    const int64_t x = sign * (k * n + d);
+                    if (x <= -edge || x >= edge)
+                        continue;
+                    ASSERT_EQ(divide_by_count_reciprocal(x, n), x / n) << x << " / " << n;
+                }
+    std::mt19937_64 rng(34);
+    for (int i = 0; i < 200000; i++) {
+        const int64_t x = int64_t(rng() >> (30 + rng() % 34)) * (rng() & 1 ? 1 : -1);
+        const int n = 1 + int(rng() % 1024);
+        ASSERT_EQ(divide_by_count_reciprocal(x, n), x / n) << x << " / " << n;
+    }
+}
+
 // The double-precision divisions of the fast loops give exactly what the integer divisions
 // give: at the limits of their ranges, just beyond them (where they divide as integers), at
 // quotients on either side of 2^31, and for random values.

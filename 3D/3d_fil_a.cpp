@@ -39,11 +39,32 @@ void select_fill_loops()
 #endif
 }
 
+// 1 / n rounded up. The correctly rounded 1 / n is M / 2^k with M a whole number below 2^53;
+// it is below 1 / n exactly when M * n < 2^k, and then the next double, (M + 1) / 2^k, is
+// the one wanted. All of it is exact in double and 64-bit arithmetic.
+static constexpr double reciprocal_up(int n)
+{
+    const double r = 1.0 / n;
+    double scaled = r;
+    int k = 0;
+    while (scaled < 4503599627370496.0) { // 2^52
+        scaled *= 2.0;
+        k++;
+    }
+    const uint64_t m = static_cast<uint64_t>(scaled);
+    if (m * uint64_t(n) >= (uint64_t(1) << k))
+        return r;
+    double up = double(m + 1);
+    for (int i = 0; i < k; i++)
+        up *= 0.5;
+    return up;
+}
+
 static constexpr std::array<double, 1025> reciprocals()
 {
     std::array<double, 1025> r{};
     for (int n = 1; n <= 1024; n++)
-        r[size_t(n)] = 1.0 / n;
+        r[size_t(n)] = reciprocal_up(n);
     return r;
 }
 constexpr std::array<double, 1025> count_reciprocal = reciprocals();
@@ -262,10 +283,11 @@ ZV_FAST_TARGET static inline __attribute__((always_inline)) DEPTH_TEST depth_tes
 // Eight pixels of a run with one depth test: the eight tagged depths in tv against the
 // depth buffer. Where all pass (most groups of faces without transparency) the depths are
 // stored at once and only the texels are fetched one by one; where none passes only the
-// texel position moves on. Otherwise all eight texels are fetched and the pixels that keep
-// what is there (failed depth test, transparent texel) are blended back, with no branch per
-// pixel: which pixels those are follows the edges of what lies in front and the leaves of a
-// tree, which branches guess badly.
+// texel position moves on; where some pass, pixel by pixel. With transparency, all eight
+// texels are fetched and the pixels that keep what is there (failed depth test, transparent
+// texel) are blended back, with no branch per pixel: which texels are transparent follows
+// the leaves of a tree, which branches guess badly. (The blend for the mixed groups of
+// faces without transparency was measured: no faster, and more instructions.)
 template <int MODE>
 ZV_FAST_TARGET static inline __attribute__((always_inline)) void draw_group(RUN& r, __m256i tv)
 {
@@ -281,6 +303,17 @@ ZV_FAST_TARGET static inline __attribute__((always_inline)) void draw_group(RUN&
         }
     } else if (d.fail == 0xFF) {
         r.uv += r.duv << 3;
+    } else if (!MASKED) {
+        uint32_t t = uint32_t(_mm256_cvtsi256_si32(tv));
+        for (int j = 0; j < 8; j++) {
+            if (!(d.fail & (1u << j))) {
+                const uint8_t texel = r.map[texel_index<true>(r.uv)];
+                r.scr[j] = SHADED ? r.shade[texel] : texel;
+                r.zb[j] = t;
+            }
+            t += r.dz;
+            r.uv += r.duv;
+        }
     } else {
         uint64_t texels = 0, shown = 0;
         for (int j = 0; j < 8; j++) {
@@ -365,18 +398,13 @@ ZV_FAST_TARGET static inline __attribute__((always_inline)) void vector_run(VECT
         const __m128d q = _mm_floor_pd(_mm_mul_pd(_mm_sub_pd(end_d, s.start_d), _mm_set1_pd(1.0 / 16)));
         run.duv = packed_steps(_mm_cvttpd_epi32(q));
         s.start_d = end_d;
-    } else if (m > 1) {
-        // (end - start) / m for both, truncated: the quotients of differences below 2^32 by
-        // at least 2 fit 32 bits.
-        const __m128d d = _mm_sub_pd(_mm_cvtepi32_pd(end), s.start_d);
-        const __m128d nudge = _mm_or_pd(_mm_and_pd(d, _mm_set1_pd(-0.0)), _mm_set1_pd(0x1p-12));
-        const __m128d q = _mm_add_pd(_mm_mul_pd(d, _mm_set1_pd(count_reciprocal[size_t(m)])), nudge);
-        run.duv = packed_steps(_mm_cvttpd_epi32(q));
     } else {
-        const uint64_t e = uint64_t(_mm_cvtsi128_si64(end));
-        const int64_t us = int32_t(uint32_t(start)), vs = int32_t(uint32_t(start >> 32));
-        const int64_t ue = int32_t(uint32_t(e)), ve = int32_t(uint32_t(e >> 32));
-        run.duv = pack_step(ue - us, ve - vs);
+        // (end - start) / m for both, truncated (divide_by_count_reciprocal): the quotients
+        // of differences below 2^32 by at least 2 fit 32 bits. A one-pixel run never uses its
+        // step, so its quotient may be any value.
+        const __m128d d = _mm_sub_pd(_mm_cvtepi32_pd(end), s.start_d);
+        const __m128d q = _mm_mul_pd(d, _mm_set1_pd(count_reciprocal[size_t(m)]));
+        run.duv = packed_steps(_mm_cvttpd_epi32(q));
     }
     int left = m;
     if constexpr (GROUPS) {
@@ -402,19 +430,19 @@ ZV_FAST_TARGET static inline __attribute__((always_inline)) void vector_run(VECT
 template <int MODE>
 ZV_FAST_TARGET static inline __attribute__((always_inline)) void draw_span_vector(int x1, int n, const SPAN_END& l,
                                                                                   const SPAN_END& r, int y,
-                                                                                  const MAP_FACE& face)
+                                                                                  const MAP_FACE& face, uint8_t* scr,
+                                                                                  uint32_t* zb)
 {
     const int32_t z1 = l.d;
     const int32_t lu = int32_t(l.u), lv = int32_t(l.w);
     // Numerators below 2^33 and counts up to 1024: exact through the reciprocal (see
     // divide_by_count_reciprocal).
     const double reciprocal = count_reciprocal[size_t(n)];
-    const int64_t dU = int64_t(nudged_quotient(double(int64_t(int32_t(r.u)) - lu), reciprocal));
-    const int64_t dV = int64_t(nudged_quotient(double(int64_t(int32_t(r.w)) - lv), reciprocal));
-    const int32_t dz = int32_t(nudged_quotient(double(int64_t(r.d) - z1), reciprocal));
+    const int64_t dU = int64_t(double(int64_t(int32_t(r.u)) - lu) * reciprocal);
+    const int64_t dV = int64_t(double(int64_t(int32_t(r.w)) - lv) * reciprocal);
+    const int32_t dz = int32_t(double(int64_t(r.d) - z1) * reciprocal);
     VECTOR_SPAN s;
-    s.run = RUN{fill_scr_buffer + y + x1, fill_z_buffer + y + x1, 0, static_cast<uint32_t>(dz),
-                0, 0, face.map, face.shade};
+    s.run = RUN{scr + y + x1, zb + y + x1, 0, static_cast<uint32_t>(dz), 0, 0, face.map, face.shade};
     s.step = _mm_set_pd(double(dV) * TEXEL_SCALE, double(dU) * TEXEL_SCALE);
     s.step16 = _mm_mul_pd(s.step, _mm_set1_pd(16.0));
     s.uv = _mm_set_pd(double(lv) * TEXEL_SCALE, double(lu) * TEXEL_SCALE);
@@ -449,7 +477,7 @@ template <int MODE>
 ZV_FAST_TARGET static void map_span_vector(int x1, int n, const SPAN_END& l, const SPAN_END& r, int y,
                                            const MAP_FACE& face)
 {
-    draw_span_vector<MODE>(x1, n, l, r, y, face);
+    draw_span_vector<MODE>(x1, n, l, r, y, face, fill_scr_buffer, fill_z_buffer);
 }
 #endif
 
@@ -573,9 +601,14 @@ ZV_FAST_TARGET static inline __attribute__((always_inline)) void flat_span_vecto
 
 namespace {
 
+// The face's texture and shade row and the buffers are held here as values: read through
+// a pointer or from the globals they would be read again for every row, since the pixel
+// stores may write anywhere as far as the compiler knows.
 template <int MODE>
 struct FAST_ROWS {
-    const MAP_FACE* face;
+    MAP_FACE face;
+    uint8_t* scr;
+    uint32_t* zb;
 #if ZV_VECTOR_SPANS
     ZV_FAST_TARGET inline __attribute__((always_inline)) void operator()(const EDGE& l, const EDGE& r, int y) const
     {
@@ -586,16 +619,16 @@ struct FAST_ROWS {
         // the edges in memory through the whole walk.
         const SPAN_END left = l.at, right = r.at;
         if (__builtin_expect(span_is_usual(x2 - x1 + 1, left.d, right.d), 1)) {
-            draw_span_vector<MODE>(x1, x2 - x1 + 1, left, right, y, *face);
+            draw_span_vector<MODE>(x1, x2 - x1 + 1, left, right, y, face, scr, zb);
         } else {
             SPAN_END a = left, b = right;
-            map_span_general<MODE, true>(x1, x2, a, b, y, *face);
+            map_span_general<MODE, true>(x1, x2, a, b, y, face);
         }
     }
 #else
     void operator()(const EDGE& l, const EDGE& r, int y) const
     {
-        map_span<MODE, true>(l.x >> 16, r.x >> 16, l.at, r.at, y, *face);
+        map_span<MODE, true>(l.x >> 16, r.x >> 16, l.at, r.at, y, face);
     }
 #endif
 };
@@ -605,7 +638,7 @@ struct FAST_ROWS {
 template <int MODE>
 ZV_WALK_TARGET void map_face_fast(FACE* face, const MAP_FACE& bound)
 {
-    walk_face<true>(face, FAST_ROWS<MODE>{&bound});
+    walk_face<true>(face, FAST_ROWS<MODE>{bound, fill_scr_buffer, fill_z_buffer});
 }
 
 // The flat, depth-tested rows of trace.

@@ -38,22 +38,18 @@ inline int64_t divide_by_count(int64_t x, int n)
     return int64_t(double(x) / double(n));
 }
 
-// The same division through the count's reciprocal (count_reciprocal[n] = 1 / n, correctly
-// rounded), a multiplication in place of the slower division, for |x| < 2^34 and
-// 1 <= n <= 1024. The product lies within 2^-17 of x / n (two roundings relative to at most
-// 2^34). Nudged 2^-12 away from zero before it is truncated, a whole quotient cannot fall
-// short of itself, and one that is not whole (at least 1/n >= 2^-10 short of the next whole
-// number away from zero) cannot reach that number: truncation gives the exact quotient.
+// Division by a pixel count through the count's reciprocal rounded up (count_reciprocal[n],
+// the least double not below 1 / n), a multiplication in place of the slower division:
+// exact for |x| < 2^34 and 1 <= n <= 1024. With a = |x| and k = floor(a / n), the product
+// a * r lies in [a / n, a / n + 2^-18): not below k, so a whole quotient cannot round below
+// itself, and for a quotient that is not whole (at most k + 1 - 1/n, with 1/n >= 2^-10)
+// more than 2^-19 below k + 1, so it cannot round up to k + 1. Truncating the rounded
+// product gives the exact quotient, for either sign.
 extern const std::array<double, 1025> count_reciprocal;
-
-inline double nudged_quotient(double x, double reciprocal)
-{
-    return x * reciprocal + __builtin_copysign(0x1p-12, x);
-}
 
 inline int64_t divide_by_count_reciprocal(int64_t x, int n)
 {
-    return int64_t(nudged_quotient(double(x), count_reciprocal[std::size_t(n)]));
+    return int64_t(double(x) * count_reciprocal[std::size_t(n)]);
 }
 
 // The perspective division of the fast loops. A numerator is u * depth (or v * depth) times

@@ -322,13 +322,11 @@ ZV_FAST_TARGET static inline __attribute__((always_inline)) void draw_group(RUN&
             shown |= uint64_t(SHADED ? r.shade[texel] : uint8_t(texel)) << (8 * j);
             r.uv += r.duv;
         }
-        __m256i keep32 = d.kept;
-        __m128i keep8 = _mm_cvtsi64_si128(int64_t(_pdep_u64(d.fail, 0x0101010101010101ull) * 0xFF));
-        if (MASKED) {
-            const __m128i clear8 = _mm_cmpeq_epi8(_mm_cvtsi64_si128(int64_t(texels)), _mm_setzero_si128());
-            keep32 = _mm256_or_si256(keep32, _mm256_cvtepi8_epi32(clear8));
-            keep8 = _mm_or_si128(keep8, clear8);
-        }
+        // Kept: the depth test failed or the texel is transparent.
+        const __m128i clear8 = _mm_cmpeq_epi8(_mm_cvtsi64_si128(int64_t(texels)), _mm_setzero_si128());
+        const __m256i keep32 = _mm256_or_si256(d.kept, _mm256_cvtepi8_epi32(clear8));
+        const __m128i failed8 = _mm_cvtsi64_si128(int64_t(_pdep_u64(d.fail, 0x0101010101010101ull) * 0xFF));
+        const __m128i keep8 = _mm_or_si128(failed8, clear8);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(r.zb), _mm256_blendv_epi8(tv, d.old, keep32));
         const __m128i screen = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r.scr));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(r.scr),
@@ -382,7 +380,6 @@ enum NEXT_RUN { NEXT_NONE, NEXT_FULL, NEXT_SHORT };
 template <int MODE, bool FULL, NEXT_RUN NEXT>
 ZV_FAST_TARGET static inline __attribute__((always_inline)) void vector_run(VECTOR_SPAN& s, int m, int next_m)
 {
-    constexpr bool GROUPS = true;
     const __m128i end = s.end;
     if (NEXT != NEXT_NONE)
         divide_next_end<NEXT == NEXT_FULL>(s, next_m);
@@ -407,14 +404,12 @@ ZV_FAST_TARGET static inline __attribute__((always_inline)) void vector_run(VECT
         run.duv = packed_steps(_mm_cvttpd_epi32(q));
     }
     int left = m;
-    if constexpr (GROUPS) {
-        __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(int32_t(run.t)), s.ramp);
-        for (; left >= 8; left -= 8) {
-            draw_group<MODE>(run, tv);
-            tv = _mm256_add_epi32(tv, s.dz8);
-        }
-        run.t = uint32_t(_mm256_cvtsi256_si32(tv));
+    __m256i tv = _mm256_add_epi32(_mm256_set1_epi32(int32_t(run.t)), s.ramp);
+    for (; left >= 8; left -= 8) {
+        draw_group<MODE>(run, tv);
+        tv = _mm256_add_epi32(tv, s.dz8);
     }
+    run.t = uint32_t(_mm256_cvtsi256_si32(tv));
     if (left > 0) {
         draw_run<MODE, true>(run, left);
         run.scr += left;
@@ -425,8 +420,8 @@ ZV_FAST_TARGET static inline __attribute__((always_inline)) void vector_run(VECT
 }
 
 // A usual span on a processor with the fast instruction sets: the same runs, divisions and
-// steps as map_span_general, with the two coordinates divided side by side and, for the
-// modes without transparency, the depth test done eight pixels at a time.
+// steps as map_span_general, with the two coordinates divided side by side and the depth
+// test done eight pixels at a time.
 template <int MODE>
 ZV_FAST_TARGET static inline __attribute__((always_inline)) void draw_span_vector(int x1, int n, const SPAN_END& l,
                                                                                   const SPAN_END& r, int y,

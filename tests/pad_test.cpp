@@ -245,45 +245,27 @@ RUN play(const std::string& script, bool autopilot)
 {
     RUN g;
     g.dir = frontend_run_folder("pad_game", false);
-    write_file(g.dir + "/game.script", script);
     std::vector<std::string> env = HEADLESS;
-    env.push_back("ZORVEX_SCRIPT=" + g.dir + "/game.script");
     if (autopilot)
         env.push_back("ZORVEX_AUTOPILOT=1");
-    g.r = run_program(ZV_PROGRAM, {"circuit.asc"}, g.dir, env);
+    g.r = run_script(g.dir, "game", script, {"circuit.asc"}, env);
     return g;
 }
 
-struct SHOT {
-    uint32_t* px = nullptr;
-    int w = 0, h = 0;
-    explicit SHOT(const std::string& path) { read_png_rgb(path.c_str(), &px, &w, &h); }
-    ~SHOT() { std::free(px); }
-    SHOT(const SHOT&) = delete;
-    SHOT& operator=(const SHOT&) = delete;
-    // Pixels of the rectangle that differ from another shot's.
-    int differing(const SHOT& o, int x1, int y1, int x2, int y2) const
-    {
-        int n = 0;
-        for (int y = y1; y <= y2; y++)
-            for (int x = x1; x <= x2; x++)
-                n += px[y * w + x] != o.px[y * o.w + x];
-        return n;
-    }
-};
+// Pixels of the rectangle that differ between two shots.
+int differing(const PNG& a, const PNG& b, int x1, int y1, int x2, int y2)
+{
+    int n = 0;
+    for (int y = y1; y <= y2; y++)
+        for (int x = x1; x <= x2; x++)
+            n += a.px[y * a.w + x] != b.px[y * b.w + x];
+    return n;
+}
 
 // The dashboard's speed digits.
 int speed_change(const RUN& g, const char* a, const char* b)
 {
-    return SHOT(g.file(a)).differing(SHOT(g.file(b)), 150, 170, 200, 190);
-}
-
-void keep(const RUN& g, const char* name)
-{
-    const fs::path dir = fs::path(ZV_BINARY_DIR) / "screenshots" / "pad";
-    fs::create_directories(dir);
-    if (fs::exists(g.file(name)))
-        fs::copy_file(g.file(name), dir / name, fs::copy_options::overwrite_existing);
+    return differing(PNG(g.file(a)), PNG(g.file(b)), 150, 170, 200, 190);
 }
 
 TEST(PadGame, TitleCarRaceMenuAndAPadPulledOutMidRace)
@@ -322,15 +304,14 @@ TEST(PadGame, TitleCarRaceMenuAndAPadPulledOutMidRace)
     ASSERT_EQ(g.r.code, 0) << g.r.err;
     EXPECT_NE(g.r.out.find("Are you sure you have seen everything???"), std::string::npos);
     // Rally 6 chosen on the 3-lap line.
-    EXPECT_EQ(SHOT(g.file("pad_title.png")).w, 320);
+    EXPECT_EQ(PNG(g.file("pad_title.png")).w, 320);
     EXPECT_GT(speed_change(g, "standing.png", "throttle.png"), 0) << "the trigger drove the car";
-    EXPECT_GT(SHOT(g.file("before_camera.png")).differing(SHOT(g.file("camera.png")), 0, 0, 319, 149), 20000)
+    EXPECT_GT(differing(PNG(g.file("before_camera.png")), PNG(g.file("camera.png")), 0, 0, 319, 149), 20000)
         << "Y changed the camera";
-    EXPECT_GT(SHOT(g.file("unplugged1.png")).differing(SHOT(g.file("unplugged2.png")), 40, 176, 100, 190), 0)
+    EXPECT_GT(differing(PNG(g.file("unplugged1.png")), PNG(g.file("unplugged2.png")), 40, 176, 100, 190), 0)
         << "the race clock went on without the pad";
     EXPECT_GT(speed_change(g, "unplugged2.png", "replugged.png"), 0) << "the pad plugged in again drives";
-    for (const char* s : {"pad_title.png", "throttle.png", "drift.png", "camera.png", "unplugged2.png", "pad_menu.png"})
-        keep(g, s);
+    keep_shots(g.dir, "pad", {"pad_title", "throttle", "drift", "camera", "unplugged2", "pad_menu"});
 }
 
 TEST(PadGame, NamePickedWithThePadAfterAFinishedRace)
@@ -362,8 +343,7 @@ TEST(PadGame, NamePickedWithThePadAfterAFinishedRace)
     ASSERT_EQ(bytes.size(), sizeof t);
     std::memcpy(t, bytes.data(), sizeof t);
     EXPECT_STREQ(t[0].name, "BC") << "the picker's name went into the table";
-    keep(g, "pad_prompt.png");
-    keep(g, "pad_table.png");
+    keep_shots(g.dir, "pad", {"pad_prompt", "pad_table"});
 }
 
 } // namespace

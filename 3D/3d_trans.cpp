@@ -207,23 +207,6 @@ static uint32_t outcodes_of(const float* p, float kx, float ky)
     return f;
 }
 
-// A face whose corners all lie beyond one plane of the view volume is rejected by the
-// clipper whichever way it faces; it is marked not drawn at once, without its normal. Big
-// objects (the ground, the road) have most of their faces out of view.
-static bool face_outside(const FACE& face)
-{
-    // All corners, four at a time, with no early way out: which faces could end early is as
-    // good as random, and the branch would cost more than the corners.
-    const CLIPPED_VERTEX* v = face.vertices;
-    const uint32_t n = face.num;
-    uint32_t common = 0x3F, c = 0;
-    for (; c + 4 <= n; c += 4)
-        common &= v[c].v->flags & v[c + 1].v->flags & v[c + 2].v->flags & v[c + 3].v->flags;
-    for (; c < n; c++)
-        common &= v[c].v->flags;
-    return common != 0;
-}
-
 // The points of an object into camera space with their outcodes, in one pass: the arithmetic
 // of mul_vector_matrix (double products summed in the same order, rounded to float) with the
 // first two rows side by side, then outcodes_of on the rounded values.

@@ -43,6 +43,24 @@ void do_3d_transformation(ANGLE a, VECTOR translate1, VECTOR translate2, VECTOR 
 // neither transformed nor clipped, since the clipper would reject all its faces.
 bool object_beside_view(const OBJECT& obj, const MATRIX& m);
 
+// Whether all corners of face lie beyond one plane of the view volume (a common outcode):
+// the clipper would reject it whichever way it faces, so it is marked not drawn at once,
+// without its normal. Big objects (the ground, the road) have most of their faces out of
+// view. Inline: the transformation asks it of every face.
+inline bool face_outside(const FACE& face)
+{
+    // All corners, four at a time, with no early way out: which faces could end early is as
+    // good as random, and the branch would cost more than the corners.
+    const CLIPPED_VERTEX* v = face.vertices;
+    const uint32_t n = face.num;
+    uint32_t common = 0x3F, c = 0;
+    for (; c + 4 <= n; c += 4)
+        common &= v[c].v->flags & v[c + 1].v->flags & v[c + 2].v->flags & v[c + 3].v->flags;
+    for (; c < n; c++)
+        common &= v[c].v->flags;
+    return common != 0;
+}
+
 // Projects the vertices the clipper created this frame (after all objects are done).
 void finish_3d_transformation();
 

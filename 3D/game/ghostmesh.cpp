@@ -127,11 +127,7 @@ bool transform_ghost_mesh(GHOST_MESH* m, const MATRIX& matrix)
     for (FACE& face : m->faces) {
         if (face.flags)
             continue;
-        // Corners all beyond one plane: the clipper would reject the face anyway.
-        uint32_t common = 0x3F;
-        for (uint32_t k = 0; k < face.num && common; k++)
-            common &= face.vertices[k].v->flags;
-        if (common)
+        if (face_outside(face))
             face.flags = 1;
         else
             clip_poly_3d(&face);

@@ -170,34 +170,15 @@ TEST(Settings, TheLastRaceChosenIsWhatTheEditorsTestDriveTakes)
 
 RUN_RESULT play_with(const std::string& dir, const std::string& settings, const std::string& script)
 {
-    write_file(dir + "/game.script", script);
     std::vector<std::string> env = HEADLESS;
-    env.push_back("ZORVEX_SCRIPT=" + dir + "/game.script");
     env.push_back("ZORVEX_SETTINGS=" + settings);
-    return run_program(ZV_PROGRAM, {"circuit.asc"}, dir, env);
-}
-
-uint32_t* pixels_of(const std::string& path, int* w)
-{
-    uint32_t* px = nullptr;
-    int h = 0;
-    read_png_rgb(path.c_str(), &px, w, &h);
-    return px;
+    return run_script(dir, "game", script, {"circuit.asc"}, env);
 }
 
 // Pixels of the dashboard's speed digits that differ between two shots.
 int speed_change(const std::string& a, const std::string& b)
 {
-    int w = 0, w2 = 0;
-    uint32_t* pa = pixels_of(a, &w);
-    uint32_t* pb = pixels_of(b, &w2);
-    int n = 0;
-    for (int y = 170; y <= 190 && pa && pb; y++)
-        for (int x = 150; x <= 200; x++)
-            n += pa[y * w + x] != pb[y * w2 + x];
-    std::free(pa);
-    std::free(pb);
-    return n;
+    return differing(PNG(a), PNG(b), 150, 170, 200, 190);
 }
 
 const char* QUIT_FROM_RACE = "900 press Escape\n910 press Q\n";

@@ -41,11 +41,7 @@ bool exit_screen_shown(const GAME_RUN& g)
 // Share of the pixels in rows y1..y2 that differ between two shots of the same size.
 double differing(const PNG& a, const PNG& b, int y1, int y2)
 {
-    int n = 0;
-    for (int y = y1; y <= y2; y++)
-        for (int x = 0; x < a.w; x++)
-            n += a.px[y * a.w + x] != b.px[y * b.w + x];
-    return double(n) / double((y2 - y1 + 1) * a.w);
+    return double(differing(a, b, 0, y1, a.w - 1, y2)) / double((y2 - y1 + 1) * a.w);
 }
 
 void keep_shot(const GAME_RUN& g, const char* name, const char* as)

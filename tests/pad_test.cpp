@@ -252,16 +252,6 @@ RUN play(const std::string& script, bool autopilot)
     return g;
 }
 
-// Pixels of the rectangle that differ between two shots.
-int differing(const PNG& a, const PNG& b, int x1, int y1, int x2, int y2)
-{
-    int n = 0;
-    for (int y = y1; y <= y2; y++)
-        for (int x = x1; x <= x2; x++)
-            n += a.px[y * a.w + x] != b.px[y * b.w + x];
-    return n;
-}
-
 // The dashboard's speed digits.
 int speed_change(const RUN& g, const char* a, const char* b)
 {

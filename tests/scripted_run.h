@@ -65,3 +65,18 @@ struct PNG {
     PNG(const PNG&) = delete;
     PNG& operator=(const PNG&) = delete;
 };
+
+// Pixels of the rectangle x1..x2, y1..y2 (inclusive) that differ between two screenshots; a
+// screenshot that could not be read fails the test.
+inline int differing(const PNG& a, const PNG& b, int x1, int y1, int x2, int y2)
+{
+    if (!a.px || !b.px) {
+        ADD_FAILURE() << "a screenshot could not be read";
+        return 0;
+    }
+    int n = 0;
+    for (int y = y1; y <= y2; y++)
+        for (int x = x1; x <= x2; x++)
+            n += a.px[y * a.w + x] != b.px[y * b.w + x];
+    return n;
+}

@@ -216,11 +216,7 @@ TEST(ControlsGame, KeyReboundOnTheControlsScreenDrivesAndIsKeptForTheNextRun)
     const std::string text = read_text_file(ini);
     EXPECT_NE(text.find("key.throttle = W\n"), std::string::npos) << text;
     EXPECT_NE(text.find("laps = 3\n"), std::string::npos) << text;
-    for (const char* s : {"waiting.png", "refused.png", "controls.png"}) {
-        const fs::path to = fs::path(ZV_BINARY_DIR) / "screenshots" / "controls";
-        fs::create_directories(to);
-        fs::copy_file(dir + "/" + s, to / s, fs::copy_options::overwrite_existing);
-    }
+    keep_shots(dir, "controls", {"waiting", "refused", "controls"});
 
     // The next run reads it: W drives again without the controls screen, the 3-lap line is
     // highlighted at once, and a volume key's change is written back.

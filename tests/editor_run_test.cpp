@@ -77,13 +77,7 @@ TEST(EditorSession, LoadZoomUniteViewRenameSaveQuit)
     EXPECT_NE(r.out.find("Zorvex V 0.9"), std::string::npos) << "the exit screen";
     EXPECT_EQ(r.err, "");
 
-    const fs::path shots = fs::path(ZV_BINARY_DIR) / "screenshots" / "editor";
-    fs::create_directories(shots);
-    for (const char* name : SHOTS) {
-        const std::string file = dir + "/" + name + ".png";
-        ASSERT_TRUE(fs::exists(file)) << name;
-        fs::copy_file(file, shots / (std::string(name) + ".png"), fs::copy_options::overwrite_existing);
-    }
+    keep_shots(dir, "editor", {std::begin(SHOTS), std::end(SHOTS)});
     // Each step changed what the screen shows.
     for (size_t i = 1; i < sizeof SHOTS / sizeof SHOTS[0]; i++)
         EXPECT_NE(file_bytes(dir + "/" + SHOTS[i] + ".png"), file_bytes(dir + "/" + SHOTS[i - 1] + ".png"))

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -44,7 +43,7 @@ inline std::string alt(int tick, char letter)
 }
 
 // Copies dir/NAME.png of each name to build/screenshots/topic/, failing on a missing one.
-inline void keep_shots(const std::string& dir, const char* topic, std::initializer_list<const char*> names)
+inline void keep_shots(const std::string& dir, const char* topic, const std::vector<const char*>& names)
 {
     const std::filesystem::path shots = std::filesystem::path(ZV_BINARY_DIR) / "screenshots" / topic;
     std::filesystem::create_directories(shots);
